@@ -1,6 +1,7 @@
 #ifndef KIV_DATA_H
 #define KIV_DATA_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,14 +12,21 @@ namespace kiv {
 // Besides the values it keeps the row sums and their total, how many individuals each
 // row stands for (more than one once super individuals are merged), which rows are
 // ignored super individuals, and the inflation factor c read from the file.
+//
+// A matrix that was read is square, holds only finite non-negative values, and its names
+// (when the file has a header) are unique, non-empty and free of "(", ")", ",", ":" and
+// ";", so that every partition and tree written from them can be read back.
 class Data {
-public:
+  public:
     // Reads a copy matrix file. `ignore` lines at the top are skipped, `yhead` says the
     // file has a header line of names, `xhead` that every row starts with its name.
     Data(std::string filename, int ignore, bool yhead, bool xhead);
-    // Reads the same format from a stream; `displayname` is used in messages.
+    // Reads the same format from a stream; `displayname` is used in messages and becomes
+    // the file name that getFileName reports.
     Data(std::istream& in, const std::string& displayname, int ignore, bool yhead, bool xhead);
+    // Copies the matrix and its bookkeeping; the copy has no file name and no factor c (-1).
     explicit Data(const Data* datin);
+    // A matrix from memory, every row standing for one individual; no file name, c is -1.
     Data(const std::vector<std::vector<double>>* inmat, std::vector<std::string> namesin);
     Data(const Data&) = default;
     Data& operator=(const Data&) = default;
@@ -44,18 +52,37 @@ public:
     void print(std::ostream* out) const;
     void output(const std::string& filename) const;
 
-    // Super individuals from a fixed population file.
+    // Super individuals from a fixed population file. Merging changes the matrix in
+    // place: when a group fails (unknown or repeated member, badly formed text), the
+    // groups before it stay merged, so a caller that must not be left with a half-applied
+    // file applies it to a copy and keeps the copy only when no exception came.
     void makeSuperFromFile(const std::string& filename);
+    // The same from a stream; `displayname` is used in messages.
+    void makeSuperFromStream(std::istream& in, const std::string& displayname);
     void makeSuper(std::string superstring);
+    // Merges rows `ind` into one row named `name` at the place of the lowest of them; a
+    // name beginning with "*" makes an ignored super individual. Checks everything before
+    // changing anything: a refused group leaves the matrix as it was.
     void applySuper(std::string name, std::vector<int> ind);
 
     // Read-only access to a whole row, for code that sums rows.
     const std::vector<double>& row(int i) const { return data[i]; }
 
-private:
+  private:
+    class FileReader;  // the copy matrix file reader, which fills a Data when it succeeds
+    struct TextPlace;  // maps a position of the group text back to its file and line
+
+    // The factor c of a "#Cfactor" line; false when the line holds no value after its tag.
+    static bool cfactorOf(const std::string& line, double* c);
+
     void readStream(std::istream& in, const std::string& displayname, int ignore, bool yhead,
                     bool xhead);
     void computeSums();
+    void applyGroupText(const std::string& text, const TextPlace& place);
+    int lookUpMember(const std::string& member, const std::string& where) const;
+    void checkSuperGroup(const std::string& name, const std::vector<int>& ind) const;
+    void mergeRows(const std::vector<int>& ind);
+    void removeRows(const std::vector<int>& ind);
 
     unsigned int n = 0;
     std::vector<std::vector<double>> data;

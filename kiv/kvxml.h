@@ -13,7 +13,7 @@ namespace kiv {
 // value out of a line holding a start tag, the value and the end tag. It is not an XML
 // parser: every writer of these files puts one element on a line.
 class KvXml {
-public:
+  public:
     using Pos = std::int64_t;  // byte offset; -1 means no position / not found
 
     explicit KvXml(const std::string& f);
@@ -25,7 +25,11 @@ public:
     Pos gotoLineContaining(const std::string& str, bool getlast);
     Pos getLineContaining(const std::string& str, bool getlast);
     Pos gotoNextLineContaining(const std::string& str, bool getlast);
-    std::string getParam(const std::string& tag, Pos itstart);
+    // The value between <tag> and </tag> on the first line at or after itstart (negative:
+    // the current position) that starts with <tag>; the reader is left at itstart. When
+    // blockend is given (for example "</Iteration>"), the search stops at the first line
+    // that starts with it, so a tag missing from its block is never taken from a later one.
+    std::string getParam(const std::string& tag, Pos itstart, const std::string& blockend = "");
     std::string getTree(Pos itstart);
     void thin(long by, std::ostream* out);
     void rangeextract(long from, long to, std::ostream* out);
@@ -35,7 +39,12 @@ public:
     void clear();
     const std::string& fileName() const { return fname; }
 
-private:
+  private:
+    // Forward search shared by the public searches; a line matching stopAt (when not
+    // empty) ends the search before it is tested against str.
+    Pos searchForward(const std::string& str, bool getlast, const std::string& stopAt);
+    bool exhausted() const { return iterfile.fail(); }
+
     std::string fname;
     std::ifstream iterfile;
 };

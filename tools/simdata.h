@@ -1,0 +1,39 @@
+#ifndef KIV_TOOLS_SIMDATA_H
+#define KIV_TOOLS_SIMDATA_H
+
+// Simulated copy matrices with planted population structure, for tests, benchmarks and
+// the example data set. Not part of the application. Uses its own generator so that it
+// never disturbs the program's random stream.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kivsim {
+
+struct SimSpec {
+    int n = 20;              // individuals
+    int k = 3;               // planted groups
+    unsigned long seed = 1;  // generator seed
+    double within = 20.0;    // mean copy count towards a member of one's own group
+    double between = 2.0;    // mean copy count towards a member of another group
+    double cfactor = -1.0;   // written as a "#Cfactor" line when above 0
+};
+
+struct SimData {
+    std::vector<std::vector<double>> matrix;  // n x n, zero diagonal
+    std::vector<std::string> names;           // one per individual
+    std::vector<int> group;                   // planted group of each individual
+};
+
+SimData simulate(const SimSpec& spec);
+
+// Writes the copy matrix file with a "RECIPIENT" header line and row names.
+void writeCopyFile(std::ostream& out, const SimData& sim, double cfactor);
+// Writes a fixed population file with one named group per planted group, holding the
+// first `perGroup` members of each group.
+void writeFixedFile(std::ostream& out, const SimData& sim, int perGroup);
+
+}  // namespace kivsim
+
+#endif
