@@ -112,10 +112,12 @@ TEST(Simulate, FixedFileMergesTheFirstMembersOfEachGroup) {
 // The command-line program, run as a user would.
 class SimulateProgram : public testing::Test {
   protected:
-    std::string dir = testing::TempDir();
-    std::string out = dir + "kiv_sim_test.csv";
-    std::string fixed = dir + "kiv_sim_test.fixed";
-    std::string err = dir + "kiv_sim_test.err";
+    // ctest runs tests in parallel, so each test writes files of its own name.
+    std::string base = testing::TempDir() + "kiv_sim_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string out = base + ".csv";
+    std::string fixed = base + ".fixed";
+    std::string err = base + ".err";
 
     int run(const std::string& args) {
         const std::string command =
