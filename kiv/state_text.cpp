@@ -174,8 +174,12 @@ std::string State::getFromFile(KvXml* infile, bool readparams) {
     const KvXml::Pos start = infile->tellg();
     std::string result;
     try {
+        bool first = true;
         while (true) {
             const std::string line = infile->getLine();
+            // A block cut short ends where the next one starts: never read its values.
+            if (!first && line.find("<Iteration>") != std::string::npos) break;
+            first = false;
             if (line.find("<Pop>") != std::string::npos) result = line;
             if (readparams) {
                 if (line.find("<beta>") != std::string::npos) setBetaFromString(line);

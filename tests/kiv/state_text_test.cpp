@@ -275,6 +275,19 @@ TEST_F(StateText, ConstructorFromAResultFileBlock) {
     EXPECT_TRUE(reader.eof());
 }
 
+TEST_F(StateText, GetFromFileStopsAtTheNextBlockWhenOneIsCutShort) {
+    TempFile file("cut.xml",
+                  "<Iteration>\n<alpha>1.5</alpha>\n<Pop>(A,B)(C)</Pop>\n"
+                  "<Iteration>\n<alpha>9</alpha>\n<Pop>(A)(B)(C)</Pop>\n</Iteration>\n");
+    KvXml reader(file.path);
+    ASSERT_GE(reader.gotoLineContaining("<Iteration>", false), 0);
+    const KvXml::Pos start = reader.tellg();
+    auto s = make("(A)(B)(C)");
+    EXPECT_EQ(s->getFromFile(&reader, true), "<Pop>(A,B)(C)</Pop>");
+    EXPECT_EQ(s->getAlpha(), 1.5);
+    EXPECT_EQ(reader.tellg(), start);
+}
+
 TEST_F(StateText, ConstructorFromAFileTakesTheLastLineWithAGroup) {
     TempFile file("pops.txt", "# partition\n(A)(B)(C)\n<Pop>(B,C)(A)</Pop>\ntrailing text\n");
     State s(d.get(), file.path, test::runPrior(), 1.0, 4, true, 1.0, nullptr, -1, 1);
