@@ -37,6 +37,11 @@ class State {
     // file named stringin when isfile is set.
     State(Data* d, std::string stringin, std::vector<double> bvec, double a, int betamodel,
           bool isfile, double corfactor, Data* d2, int datainference, int modeltype);
+    // One population per row of d, then the populations of every pair of rows whose
+    // coincidence in vecin exceeds mergeval are merged when mergerule is set.
+    State(Data* d, const std::vector<std::vector<double>>* vecin, bool mergerule, double mergeval,
+          std::vector<double> bvec, double a, int betamodel, double corfactor, Data* d2,
+          int datainference, int modeltype);
     explicit State(const State* in);
     State(const State& other);
     State& operator=(const State& other);
@@ -167,6 +172,59 @@ class State {
     double splitSAMS(int i, int j, bool greedy, const State* relstate, const PcaData* pca);
     double probOfSplitSAMS(int i, int j, const State* relstate, const PcaData* pca);
 
+    // Further partition operations. A coincidence matrix is indexed by data rows: entry
+    // [i][j] is how often rows i and j share a population.
+    void mergeOnCoincidence(const std::vector<std::vector<double>>* vecin, bool mergerule,
+                            double mergeval);
+    // Sum over row pairs of (1 when together, else 0) minus the matrix entry; the
+    // differences are summed as they are, not squared.
+    double getDistanceSq(const std::vector<std::vector<double>>* meanX) const;
+    // The squared loss of row indiv against the other members of pop when apart, minus
+    // the loss when together.
+    double popDist(const std::vector<std::vector<double>>* meanX, int pop, int indiv,
+                   double penalty) const;
+    // Makes the single-row move that lowers the squared loss most; returns the change
+    // (negative), or 0 when no move lowers it.
+    double minDistanceMove(const std::vector<std::vector<double>>* meanX, double penalty);
+    // Replaces population a by the best-scoring of its greedy splits over pairs of seeds.
+    void splitSAMSgreedy(int a, int cmax, const State* relstate);
+    // Splits population a at random, seeded by two members drawn at random.
+    void splitSAMS(int a, const State* relstate, const PcaData* pca);
+    // Moves population from before position to; every per-population table and the row
+    // assignments follow, so the state stays consistent.
+    void reorderPop(int from, int to);
+    // Moves entry from of population pop's member list before position to.
+    void reorderIndiv(int pop, int from, int to);
+    // 1 when row testi lies beyond i as seen from j, 2 when beyond j as seen from i, else 0
+    // (also with no pca).
+    int movePcaAutoInd(int testi, int i, int j, const PcaData* pca) const;
+    // Whether the angle between sides d1 and d2 of a triangle with third side d3 is wide
+    // (cosine below 0.07) with d1 the shorter of the two.
+    static bool isObtuseAngle(double d1, double d2, double d3);
+
+    // Admixture likelihoods: Q has one row of population shares per data row, P[k][l] is
+    // the rate at which population k copies from l, qColSums[l] the sum of Q's column l.
+    using Matrix = std::vector<std::vector<double>>;
+    double admixtureSetLogLikelihood(int a, int b, const Matrix* Q, const Matrix* P,
+                                     const std::vector<double>* qColSums) const;
+    double admixtureLogLikelihoodIndiv(int a, const Matrix* Q, const Matrix* P,
+                                       const std::vector<double>* qColSums) const;
+    double admixtureLogLikelihood(const Matrix* Q, const Matrix* P,
+                                  const std::vector<double>* qColSums) const;
+    double admixtureApproxIndSetLogLikelihood(int ind, int pop, const Matrix* Q,
+                                              const Matrix* P) const;
+    double admixtureApproxIndLogLikelihood(int ind, const Matrix* Q, const Matrix* P) const;
+    double admixtureApproxSetLogLikelihood(int set, const Matrix* Q, const Matrix* P) const;
+    // Plug-in approximation of population a's copy-count term; writes its terms to the
+    // standard output. Pairs without copying contribute 0.
+    double getApproxLogLikelihood(int a) const;
+    double getApproxLogLikelihood() const;
+
+    // Text dumps.
+    void printX(std::ostream* out, bool perindiv) const;
+    void printBeta(std::ostream* out) const;
+    void print(std::ostream* out, bool chat) const;
+
   private:
     friend struct StateTestPeer;  // lets tests break an invariant on purpose
 
@@ -190,6 +248,8 @@ class State {
         int slotOf(int b) const { return slot[b]; }
         int append();
         void erase(int a);
+        // Population k takes the slot of population order[k]; order is a permutation.
+        void reorder(const std::vector<int>& order);
         BlockTable compacted() const;
 
       private:
@@ -290,6 +350,12 @@ class State {
     AllocationTry tryBothSides(int s, int opindex, int popi, int popj, const State* relstate,
                                TraceStyle trace, RowSums* rowsums, RowSums* colsums);
     std::string memberNames(int pop) const;
+
+    // Further operations and dumps.
+    void assignOnePopulationPerRow();
+    static void checkMatrixGiven(const void* m, const char* where);
+    static std::vector<int> movedOrder(int size, int from, int to);
+    void applyPopulationOrder(const std::vector<int>& order);
 
     Data* data = nullptr;
     Data* dlength = nullptr;

@@ -11,6 +11,7 @@
 #include "kiv/rng.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 
@@ -24,14 +25,7 @@ namespace {
 using test::Groups;
 using test::Matrix;
 
-std::string thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::string& s) {
-        return s;
-    }
-    return "";
-}
+using test::thrownBy;
 
 // Everything a failed move must leave as it was.
 struct Snapshot {

@@ -12,6 +12,7 @@
 #include "kiv/rng.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
@@ -19,14 +20,7 @@ namespace {
 using test::Groups;
 using test::Matrix;
 
-std::string thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::string& s) {
-        return s;
-    }
-    return "";
-}
+using test::thrownBy;
 
 std::vector<int> without(std::vector<int> v, int a, int b) {
     v.erase(std::remove_if(v.begin(), v.end(), [&](int x) { return x == a || x == b; }), v.end());

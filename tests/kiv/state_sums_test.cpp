@@ -10,6 +10,7 @@
 #include "kiv/data.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
@@ -17,14 +18,7 @@ namespace {
 using test::Groups;
 using test::Matrix;
 
-std::string thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::string& s) {
-        return s;
-    }
-    return "";
-}
+using test::thrownBy;
 
 class StateBlockSums : public ::testing::Test {
   protected:

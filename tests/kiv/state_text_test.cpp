@@ -13,6 +13,7 @@
 #include "kiv/rng.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
@@ -20,14 +21,7 @@ namespace {
 using test::Groups;
 using test::Matrix;
 
-std::string thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::string& s) {
-        return s;
-    }
-    return "";
-}
+using test::thrownBy;
 
 std::string popLine(const State& s) {
     std::ostringstream out;

@@ -1,0 +1,187 @@
+// Loading the copy matrix, the MCMC result file and a tree file into the data set.
+#include <iostream>
+#include <memory>
+
+#include "gui/inputdata.h"
+#include "gui/inputdata_parts.h"
+#include "gui/inputdata_scaling.h"
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/infextract.h"
+#include "kiv/kivfunctions.h"
+#include "kiv/kvxml.h"
+#include "kiv/state.h"
+
+namespace {
+
+std::vector<double> beta4Prior(double c) {
+    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
+}
+
+}  // namespace
+
+bool InputData::readCopyFile() {
+    const std::string path = copyPath();
+    std::cout << "reading copy data: " << path << std::endl;
+    try {
+        // Everything is built aside and committed at the end, so that a bad data file or
+        // fixed file leaves the data set as it was.
+        auto fresh = std::make_unique<kiv::Data>(path, copyskip, copyyhead, copyxhead);
+        if (usefixedfile) {
+            const std::string fixed = fixedPath();
+            std::cout << "reading fixed file: " << fixed << std::endl;
+            fresh->makeSuperFromFile(fixed);
+        }
+        std::cout << "success..." << std::endl;
+        const int N = fresh->getDim();
+        std::vector<int> neworder(static_cast<std::size_t>(N));
+        std::vector<wxString> names(static_cast<std::size_t>(N));
+        for (int i = 0; i < N; ++i) {
+            neworder[static_cast<std::size_t>(i)] = i;
+            names[static_cast<std::size_t>(i)] = wxString(fresh->getnames(i));
+        }
+        auto backup = std::make_unique<kiv::Data>(fresh.get());
+        kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
+
+        // The tree, the partition and every result of the old matrix refer to it.
+        putTreeParts(TreeParts());
+        pcmat.clear();
+        populations.clear();
+        alpha.clear();
+        beta.clear();
+        delta.clear();
+        F.clear();
+        delete d;
+        delete dbackup;
+        d = fresh.release();
+        dbackup = backup.release();
+        defaultorder.swap(neworder);
+        renamed.swap(names);
+        modifiedData.swap(raw.values);
+        contScaleRawMin.swap(raw.colMin);
+        contScaleRawMax.swap(raw.colMax);
+        contScaleRowRawMin.swap(raw.rowMin);
+        contScaleRowRawMax.swap(raw.rowMax);
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+void InputData::readHeaderValues(const std::string& path) {
+    kiv::KvXml reader(path);
+    reader.gotoLineContaining("<header>", false);
+    try {
+        setMcmcConst(reader.getParam("inflation", -1));
+        setMcmcBurnin(reader.getParam("burnin", -1));
+        setMcmcRuntime(reader.getParam("mcmclength", -1));
+        setMcmcSkip(reader.getParam("skip", -1));
+        readdatafilename = wxString(reader.getParam("datafilename", -1));
+    } catch (const std::string&) {
+        std::cout << "Headers missing from output file." << std::endl;
+    }
+}
+
+bool InputData::readPairwiseCoincidence() {
+    if (d == nullptr) return false;
+    const std::string path = mcmcPath();
+    std::cout << "reading MCMC data: " << path << std::endl;
+    try {
+        readHeaderValues(path);
+        kiv::KvXml reader(path);
+        kiv::InfExtract extract(d, &reader, true);
+        pcmat = *extract.getMeanX();
+        std::cout << "success..." << std::endl;
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+bool InputData::readMCMCtraces() {
+    if (d == nullptr) return false;
+    const std::string path = mcmcPath();
+    std::cout << "reading MCMC data: " << path << std::endl;
+    try {
+        readHeaderValues(path);
+        populations.clear();
+        alpha.clear();
+        beta.clear();
+        delta.clear();
+        F.clear();
+        kiv::KvXml reader(path);
+        const std::vector<double> bvec = beta4Prior(mcmcconst);
+        kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
+        while (!reader.eof() && at >= 0) {
+            const kiv::State s(d, &reader, bvec, 1.0, 4, 1.0, mcmcconst != 0, nullptr, -1, 1);
+            const double p = s.getP(), a = s.getAlpha(), b = s.getSumBeta(-1), dl = s.getDelta(0),
+                         f = s.getBetaF(0);
+            populations.push_back(p);
+            alpha.push_back(a);
+            beta.push_back(b);
+            delta.push_back(dl);
+            F.push_back(f);
+            at = reader.gotoNextLineContaining("<Iteration>", false);
+        }
+        std::cout << "success..." << std::endl;
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+bool InputData::readTree(wxString filename) {
+    return readTreeFile(std::string(filename.fn_str()));
+}
+
+bool InputData::readTree() {
+    return readTreeFile(treePath());
+}
+
+bool InputData::readTreeFile(const std::string& path) {
+    if (d == nullptr) return false;
+    std::cout << "Reading tree: " << path << std::endl;
+    try {
+        std::unique_ptr<kiv::Inf1> fresh =
+            kiv::GlobalReadTree(path, d, 1.0, mcmcconst, 4.0, beta4Prior(mcmcconst), -1, 1, false);
+        checkTreeFitsPartition(*fresh, *fresh->getState(), path);
+        std::cout << "success!" << std::endl;
+        auto best = std::make_unique<kiv::State>(fresh->getState());
+        installTree(fresh.release(), best.release(), nullptr);
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+void InputData::installTree(kiv::Inf1* newtree, kiv::State* newbest, kiv::Data* newtreedata) {
+    TreeParts old = takeTreeParts();
+    tree = newtree;
+    beststate = newbest;
+    treedata = newtreedata;
+    try {
+        deriveFromTree();
+    } catch (...) {
+        putTreeParts(std::move(old));  // frees the new tree and brings the old one back
+        throw;
+    }
+    delete old.tree;
+    delete old.treedata;
+    delete old.beststate;
+}
+
+void InputData::deriveFromTree() {
+    calcPopBranches();
+    applytree();
+    calcPopBranches();
+    calcCopyAverages();
+    calcModifierAgg(-1, -1);
+    displaylabels.assign(popnames.size(), 1);
+    setPopOrderFromTree();
+    informNodesOfPopStatus();
+    applytree();
+}

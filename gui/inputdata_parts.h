@@ -1,0 +1,28 @@
+#ifndef KIV_GUI_INPUTDATA_PARTS_H
+#define KIV_GUI_INPUTDATA_PARTS_H
+
+// The private pieces of InputData shared by its source files; nothing else includes this.
+
+#include <vector>
+
+#include "gui/inputdata.h"
+
+// Everything a data set holds because of its tree and best partition.
+struct InputData::TreeParts {
+    kiv::Inf1* tree = nullptr;
+    kiv::State* beststate = nullptr;
+    kiv::Data* treedata = nullptr;
+    std::vector<int> order, treepoporder, poporder, popnodes, displaylabels, contindex;
+    std::vector<std::vector<int>> indlist;
+    std::vector<wxString> popnames;
+    std::vector<std::vector<double>> popaverages, modifiedData2;
+    std::vector<double> contScaleAggMin, contScaleAggMax, contScaleRowAggMin, contScaleRowAggMax;
+};
+
+struct InputData::Lookup {
+    std::vector<kiv::Node*> nodes;  // the tree's node list; empty without a tree
+    std::vector<int> popOfNode;     // per node id: the population whose node it is, or -1
+    std::vector<int> firstRow;      // per population: its first row in leaf order, or -1
+};
+
+#endif

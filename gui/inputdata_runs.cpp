@@ -1,0 +1,170 @@
+// The inference runs of a data set and the writing of its tree file.
+#include <iostream>
+#include <memory>
+
+#include "gui/inputdata.h"
+#include "gui/inputdata_output.h"
+#include "gui/inputdata_parts.h"
+#include "gui/runprogress.h"
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/infextract3.h"
+#include "kiv/infmcmc.h"
+#include "kiv/kivfunctions.h"
+#include "kiv/kvxml.h"
+#include "kiv/state.h"
+
+namespace {
+
+std::vector<double> beta4Prior(double c) {
+    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
+}
+
+bool refuse(const std::string& why) {
+    std::cerr << why << std::endl;
+    return false;
+}
+
+}  // namespace
+
+bool InputData::mcmcSettingsUsable() const {
+    if (mcmcskip < 1) return refuse("MCMC run refused: the thinning interval must be at least 1.");
+    if (mcmcburnin < 0) return refuse("MCMC run refused: the burn-in must not be negative.");
+    if (mcmcrunlength < 0) return refuse("MCMC run refused: the run length must not be negative.");
+    return true;
+}
+
+bool InputData::treeSettingsUsable() const {
+    if (treetype < 1 || treetype > 3)
+        return refuse("Tree generation refused: the tree type must be 1, 2 or 3.");
+    if (treetestmax < 1)
+        return refuse("Tree generation refused: the number of merges tested must be at least 1.");
+    if (treehillclimbsteps < 0)
+        return refuse("Tree generation refused: the hill climbing steps must not be negative.");
+    return true;
+}
+
+bool InputData::runMCMC(RunProgress* progress) {
+    if (d == nullptr) return false;
+    if (!mcmcSettingsUsable()) return false;
+    PlainRunProgress unseen;
+    if (progress == nullptr) progress = &unseen;
+    const std::string path = mcmcPath();
+    std::cout << "generating mcmc: " << path << std::endl;
+    progress->update(0);
+    kiv::ReplacingFile file(path);
+    if (!file.open()) {
+        std::cerr << "Error opening file!" << std::endl;
+        return false;
+    }
+    std::ostream* os = file.stream();
+    try {
+        auto* start =
+            new kiv::State(d, -1, beta4Prior(mcmcconst), 1.0, 4, mcmcconst, nullptr, -1, 1);
+        kiv::InfMCMC sampler(d, start, nullptr, -1, 0.0, false);
+        sampler.exportXmlHead(os, mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip);
+        sampler.exportXmlComment(os, "");
+        bool going = true;
+        for (long i = 0; going && i < mcmcburnin; ++i) {
+            sampler.metropolis(i, 1, 1, nullptr, mcmcburnin);
+            going = progress->update(static_cast<int>(i * 100.0 / mcmcburnin * 0.5));
+        }
+        if (going) sampler.resetCounters();
+        for (long i = 0; going && i < mcmcrunlength; ++i) {
+            sampler.metropolis(i, 1, mcmcskip, os, mcmcrunlength);
+            going = progress->update(
+                static_cast<int>((static_cast<double>(i) / mcmcrunlength + 1.0) * 50.0));
+        }
+        // A cancelled run keeps what it sampled, closed by the tail like a finished one.
+        sampler.exportXmlTail(os);
+        file.commit();
+        if (!going) return false;
+        std::cout << "success!" << std::endl;
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+bool InputData::generateTree(RunProgress* progress) {
+    if (d == nullptr) return false;
+    if (!treeSettingsUsable()) return false;
+    PlainRunProgress unseen;
+    if (progress == nullptr) progress = &unseen;
+    const std::string path = mcmcPath();
+    std::cout << "generating tree from " << path << std::endl;
+    try {
+        auto copy = std::make_unique<kiv::Data>(d);
+        progress->update(0);
+        const std::vector<double> bvec = beta4Prior(mcmcconst);
+        std::unique_ptr<kiv::Inf1> fresh =
+            kiv::mergeTree(treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst,
+                           4.0, bvec, -1, 1, nullptr, nullptr, true, false, 0, false);
+        progress->update(50);
+        auto best = std::make_unique<kiv::State>(fresh->getState());
+        best->setData(d);
+        fresh->mergeHillClimb(nullptr, false, 1);
+        progress->update(100);
+        {
+            kiv::KvXml reader(path);
+            kiv::InfExtract3 support(d, &reader, fresh->getNodes(), false);
+        }
+        checkTreeFitsPartition(*fresh, *best, path);
+        std::cout << "success!" << std::endl;
+        fresh->printTree(&std::cout, true);
+        installTree(fresh.release(), best.release(), copy.release());
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+    return writeTree();
+}
+
+bool InputData::writeTree() {
+    // Nothing is touched unless there is something whole to write.
+    if (beststate == nullptr) {
+        std::cout << "No state to print!" << std::endl;
+        return false;
+    }
+    if (tree == nullptr) {
+        std::cout << "No tree to print!" << std::endl;
+        return false;
+    }
+    kiv::ReplacingFile file(treePath());
+    if (!file.open()) {
+        std::cerr << "Error opening file!" << std::endl;
+        return false;
+    }
+    try {
+        tree->exportXmlHead(file.stream());
+        if (!writeTree(file.stream())) return false;
+        tree->exportXmlTail(file.stream());
+        file.commit();
+        return true;
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}
+
+bool InputData::writeTree(std::ostream* os) {
+    if (beststate == nullptr) {
+        std::cout << "No state to print!" << std::endl;
+        return false;
+    }
+    try {
+        *os << "<Iteration>" << std::endl;
+        beststate->setprint(os);
+        *os << "</Iteration>" << std::endl;
+        if (tree == nullptr) {
+            std::cout << "No tree to print!" << std::endl;
+            return false;
+        }
+        tree->printTree(os, true);
+        return static_cast<bool>(*os);
+    } catch (const std::string& e) {
+        std::cerr << e << std::endl;
+        return false;
+    }
+}

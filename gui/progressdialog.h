@@ -1,0 +1,33 @@
+#ifndef KIV_GUI_PROGRESSDIALOG_H
+#define KIV_GUI_PROGRESSDIALOG_H
+
+#include <wx/dialog.h>
+#include <wx/progdlg.h>
+
+#include "gui/runprogress.h"
+
+// The progress of a data set's run shown in a modal progress dialog, open for as long as
+// the adapter lives. The MCMC run's dialog has a Cancel button and time estimates; the
+// tree run cannot be stopped half way, so its dialog offers no Cancel button.
+class ProgressDialogAdapter : public RunProgress {
+  public:
+    enum class Run { Mcmc, Tree };
+
+    ProgressDialogAdapter(wxWindow* parent, Run run);
+    ~ProgressDialogAdapter() override;
+    ProgressDialogAdapter(const ProgressDialogAdapter&) = delete;
+    ProgressDialogAdapter& operator=(const ProgressDialogAdapter&) = delete;
+
+    // Moves the gauge (clipped to 0..100); false once the user has pressed Cancel.
+    bool update(int percent) override;
+    wxProgressDialog* dialog() const { return dlg; }
+
+    static wxString title(Run run);
+    static wxString message(Run run);
+    static int style(Run run);
+
+  private:
+    wxProgressDialog* dlg;
+};
+
+#endif

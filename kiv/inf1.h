@@ -1,0 +1,175 @@
+#ifndef KIV_INF1_H
+#define KIV_INF1_H
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiv {
+
+class Data;
+class MergeCache;
+class Node;
+class State;
+
+struct MergeCacheDeleter {
+    void operator()(MergeCache* c) const;
+};
+
+// Builds a binary tree over the populations of a partition. First every population's
+// non-ignored members are joined into one subtree (the skeleton), then the pair of
+// populations whose merge gives the highest log posterior is merged, again and again, each
+// merge joining the two population subtrees under a new node.
+//
+// The builder owns its State and every node of its tree; it cannot be copied, only moved.
+// Rows of ignored super individuals stay lone leaves outside the tree.
+class Inf1 {
+  public:
+    // Merging constructor: takes ownership of s from the call on (s is deleted when the
+    // construction is refused), builds the nodes and the skeleton. d2 and datainference
+    // are not used. tmax caps the population pairs scored in one merge step and must be at
+    // least 1. treescale picks the height rule of the merge nodes (see doBestMerge).
+    Inf1(Data* d, State* s, Data* d2, int datainference, bool v, int tmax, int treescale);
+    // Newick constructor: a tree read from text, for display and writing, not for merging.
+    // Takes ownership of s. The text must hold one leaf for every row that is not an
+    // ignored super individual, and every population of s must be the set of non-ignored
+    // leaves under one node; anything else is refused.
+    Inf1(Data* d, State* s, std::string newick, bool v);
+    // Random-start constructor: a State of initpop populations drawn by the State itself
+    // (negative: one per row), beta model 2 with prior value 0, alpha 1, factor c 2.
+    // d2 and datainference are not used.
+    Inf1(Data* d, int initpop, Data* d2, int datainference, int modeltype, bool v, int tmax);
+    ~Inf1();
+
+    Inf1(const Inf1&) = delete;
+    Inf1& operator=(const Inf1&) = delete;
+    // The moved-from builder owns nothing afterwards.
+    Inf1(Inf1&& other) noexcept;
+    Inf1& operator=(Inf1&& other) noexcept;
+
+    // Fills popnodes and joins each population's non-ignored members into a ladder.
+    void createSkeletonTree();
+    // Joins the subtrees of i and j (population numbers with usepopnodes, else node ids)
+    // under the next free node, d above the higher of them (at d itself with absage).
+    void linkNodes(int i, int j, double d, bool usepopnodes, bool intree, bool absage);
+    // One merge step. mmax caps the pairs scored (negative: every pair; 0 is refused);
+    // stopattop takes only a merge that raises the posterior; treemodification above 0
+    // scores under the super-individual rule. The merge node stands 0.00001 above the
+    // higher subtree with stopattop, else by treescale: 0 one unit above it, 1 at 1, 2, 3
+    // in merge order, 2 at the accumulated loss of posterior, at least 1 per merge.
+    // Returns true when a merge was made.
+    bool doBestMerge(int mmax, bool stopattop, int treemodification);
+    // Merge steps until none is made or one population is left besides the ignored ones;
+    // writes the starting posterior and the final tree to fileout when it is given.
+    void mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodification);
+    // Progress bar of the merge loop on the standard output.
+    void statusOut(long c1, long numints);
+    // numsteps hyperparameter sweeps of the sampler on the state.
+    void doHyperParameterMaximisation(int numsteps);
+    int whichPopNode(int i) const;
+
+    State* getState() { return state; }
+    const State* getState() const { return state; }
+    Node* getRoot() const { return root; }
+    std::vector<Node*> getNodes() const { return nodes; }
+    const std::vector<int>& getPopNodes() const { return popnodes; }
+    int getAssignedNodes() const { return assignednodes; }
+    int getTestMax() const { return test_max; }
+    int getTreeScale() const { return treescale; }
+    double getInitHeight() const { return initheight; }
+    double getCurrentHeight() const { return currentheight; }
+    bool isVerbose() const { return verbose; }
+    // True when population pop holds an ignored super individual (with a warning line
+    // when it also holds other rows).
+    bool testIgnorePop(int pop) const;
+    // The list without the rows of ignored super individuals.
+    std::vector<int> ignoreIgnorables(std::vector<int> list) const;
+
+    // Scoring of candidate merges. On (the default) a candidate is scored by the change in
+    // the terms of the log posterior that the merge touches, and the candidates that come
+    // near the best are scored again on a merged copy of the state, so that the merge
+    // chosen is always the one that scoring every candidate on a merged copy would choose.
+    // Off, every candidate is scored on a merged copy. The change is used only for the
+    // application's model (beta model 4, copy counts only, plain form) and without traces.
+    void setFastMergeScoring(bool on) { fastscoring = on; }
+    bool getFastMergeScoring() const { return fastscoring; }
+    // How many merge steps of this builder were scored by the change, and how many
+    // candidates were scored on a merged copy of the state in all.
+    long stepsScoredByChange() const { return changesteps; }
+    long candidatesScoredOnCopies() const { return copyscores; }
+
+    // The parts of a tree file: the head lines, the tree line, the closing line. A stream
+    // that fails while they are written is reported by a thrown std::string.
+    void exportXmlHead(std::ostream* fileout) const;
+    void printTree(std::ostream* fileout, bool xml) const;
+    void exportXmlTail(std::ostream* fileout) const;
+    // A whole tree file: head, the iteration block with the population string of
+    // partition, the tree line and the closing line.
+    void exportTreeFile(std::ostream* fileout, const State* partition) const;
+
+    // Certainty of every internal node from a matrix of N rows.
+    void setcertainty(std::vector<std::vector<double>>* mat);
+    // Symmetrises mat (unless symm) and reorders the root's children on it.
+    void diagonaliseOnM(std::vector<std::vector<double>>* mat, bool symm);
+    // Whether row i comes before row j in the member lists of the state, population 0 first.
+    bool inFullOrder(int i, int j) const;
+    // Whether row i comes before row j in the member list of their common population.
+    bool inOrder(int i, int j) const;
+
+  private:
+    struct Candidates {
+        std::vector<int> first, second;
+    };
+    struct Choice {
+        int best = -1;        // index into the candidates, -1 for none
+        double post = -1e31;  // log posterior of the chosen merge
+    };
+
+    [[noreturn]] static void refuseTestMax(long tmax);
+    void release();
+    void makeNodes(int count);
+    void checkMergeable(const char* where) const;
+    void checkLinkable(int i, int j, bool usepopnodes, Node** fi, Node** fj) const;
+    Node* topOf(Node* n) const;
+    Candidates listCandidates(int mmax);
+    Choice scoreEveryCandidate(const Candidates& c, const std::vector<char>& skip, double curpost);
+    Choice scoreByChange(const Candidates& c, const std::vector<char>& skip, double prevpost,
+                         double curpost, bool* done);
+    double exactMergedPosterior(int a, int b);
+    bool skipPair(int a, int b) const;
+    void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
+    void checkTreeAgainstPartition(const std::vector<char>& hasleaf) const;
+
+    Data* data = nullptr;
+    State* state = nullptr;
+    bool verbose = false;
+    int test_max = 0;
+    std::vector<int> popnodes;
+    Node* root = nullptr;
+    std::vector<Node*> nodes;
+    int assignednodes = 0;
+    bool warned = false;
+    int treescale = 0;
+    double initheight = 0;
+    double currentheight = 0;
+    bool fastscoring = true;
+    long changesteps = 0;
+    long copyscores = 0;
+    // What the scoring by change keeps from one merge step to the next.
+    std::unique_ptr<MergeCache, MergeCacheDeleter> cache;
+};
+
+// Reads a tree file: the partition from its "Pop" element and the tree from its "Tree"
+// element. betamod is taken as an int. The caller owns the result.
+std::unique_ptr<Inf1> GlobalReadTree(std::string filename, Data* d, double alpha, double corfactor,
+                                     double betamod, std::vector<double> bvec, int datainference,
+                                     int modeltype, bool verbose);
+
+// Writes a whole tree file through a temporary file beside it, renamed into place only
+// when complete; a failure leaves any earlier file as it was and is thrown.
+void writeTreeFile(const std::string& filename, const Inf1& tree, const State* partition);
+
+}  // namespace kiv
+
+#endif

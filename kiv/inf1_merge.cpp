@@ -1,0 +1,283 @@
+// Greedy merging of populations: one merge step, the climb, its progress bar and the
+// hyperparameter sweeps between steps.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <locale>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/inf1_mergescore.h"
+#include "kiv/infmcmc.h"
+#include "kiv/node.h"
+#include "kiv/rng.h"
+#include "kiv/state.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr double kStopAtTopStep = 0.00001;
+constexpr double kNoScore = -1e31;
+
+std::string nineDigits(double v) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os.precision(9);
+    os << v;
+    return os.str();
+}
+
+}  // namespace
+
+// The pairs of one merge step, in the order they are scored.
+Inf1::Candidates Inf1::listCandidates(int mmax) {
+    Candidates c;
+    const int K = state->getP();
+    const int G = data->numIgnore();
+    const long long kk = K - G;
+    // Sampling needs two distinct populations to draw from, position G onwards.
+    if (mmax >= 0 && kk >= 2 && kk * (kk - 1) / 2 >= mmax) {
+        if (!warned) {
+            warned = true;
+            std::cout << "WARNING!  NOT TESTING ALL " << static_cast<long long>(K) * (K - 1) / 2
+                      << " COMBINATIONS! (max " << mmax << ")" << std::endl;
+        }
+        c.first.reserve(static_cast<size_t>(mmax));
+        c.second.reserve(static_cast<size_t>(mmax));
+        for (int t = 0; t < mmax; ++t) {
+            int a = 0, b = 0;
+            do {
+                a = RandomInteger(G, K - 1);
+                b = RandomInteger(G, K - 1);
+                if (a > b) std::swap(a, b);
+            } while (a == b);
+            c.first.push_back(a);
+            c.second.push_back(b);
+        }
+        return c;
+    }
+    if (verbose) std::cout << "Comparing all merges" << std::endl;
+    for (int a = K - 1; a >= 1; --a)
+        for (int b = a - 1; b >= 0; --b) {
+            c.first.push_back(a);
+            c.second.push_back(b);
+        }
+    return c;
+}
+
+// A pair is passed over when either side holds an ignored super individual; the second
+// side is only tested when the first passes, and each test may print its warning.
+bool Inf1::skipPair(int a, int b) const {
+    return testIgnorePop(a) || testIgnorePop(b);
+}
+
+double Inf1::exactMergedPosterior(int a, int b) {
+    ++copyscores;
+    State trial(*state);
+    trial.merge(a, b);
+    return trial.posteriorProb(nullptr);
+}
+
+// Every candidate scored on a merged copy of the state; the first strictly best wins.
+Inf1::Choice Inf1::scoreEveryCandidate(const Candidates& c, const std::vector<char>& skip,
+                                       double curpost) {
+    Choice ch;
+    ch.post = curpost;
+    for (size_t i = 0; i < c.first.size(); ++i) {
+        if (skip[i]) continue;
+        const double p = exactMergedPosterior(c.first[i], c.second[i]);
+        if (p > ch.post) {
+            if (verbose) {
+                const std::string n1 = data->getnames(state->getIndInPop(c.first[i])[0]);
+                const std::string n2 = data->getnames(state->getIndInPop(c.second[i])[0]);
+                std::cout << "Found " << c.first[i] << "(" << n1 << ")," << c.second[i] << "(" << n2
+                          << "): " << nineDigits(p) << " vs " << nineDigits(ch.post) << std::endl;
+            }
+            ch.best = static_cast<int>(i);
+            ch.post = p;
+        }
+    }
+    return ch;
+}
+
+// The same choice from the change of the touched terms: only the candidates that may be
+// the best once rounding is allowed for are scored again on a merged copy, in list order,
+// with the same rule. done is false when the change cannot be used for this step.
+Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& skip,
+                                 double prevpost, double curpost, bool* done) {
+    *done = false;
+    Choice ch;
+    ch.post = curpost;
+    if (!cache) cache.reset(new MergeCache());
+    if (!cache->begin(*state)) return ch;
+    const size_t count = c.first.size();
+    std::vector<double> approx(count, 0.0), tol(count, 0.0);
+    double lower = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < count; ++i) {
+        if (skip[i]) continue;
+        const int a = std::min(c.first[i], c.second[i]);
+        const int b = std::max(c.first[i], c.second[i]);
+        double d = 0;
+        if (!cache->change(a, b, &d, &tol[i])) {
+            cache->forget();
+            return ch;
+        }
+        approx[i] = prevpost + d;
+        lower = std::max(lower, approx[i] - tol[i]);
+    }
+    *done = true;
+    const double bar = std::max(lower, curpost);
+    std::map<std::pair<int, int>, double> exact;
+    for (size_t i = 0; i < count; ++i) {
+        if (skip[i] || approx[i] + tol[i] < bar || approx[i] + tol[i] <= curpost) continue;
+        const auto key =
+            std::make_pair(std::min(c.first[i], c.second[i]), std::max(c.first[i], c.second[i]));
+        auto found = exact.find(key);
+        if (found == exact.end())
+            found = exact.emplace(key, exactMergedPosterior(key.first, key.second)).first;
+        if (found->second > ch.post) {
+            ch.best = static_cast<int>(i);
+            ch.post = found->second;
+        }
+    }
+    return ch;
+}
+
+void MergeCacheDeleter::operator()(MergeCache* c) const {
+    delete c;
+}
+
+bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
+    checkMergeable("doBestMerge");
+    if (mmax == 0) refuseTestMax(mmax);
+    if (treemodification > 0) state->setSuperIndivRule(true);
+    const double prevpost = state->posteriorProb(nullptr);
+    const Candidates c = listCandidates(mmax);
+    const double curpost = stopattop ? prevpost : kNoScore;
+    if (!(initheight >= -DBL_MAX)) initheight = prevpost;
+
+    std::vector<char> skip(c.first.size(), 0);
+    for (size_t i = 0; i < c.first.size(); ++i) skip[i] = skipPair(c.first[i], c.second[i]);
+
+    const bool bychange =
+        fastscoring && !verbose && state->getBetaModel() == 4 && state->getUseCounts() &&
+        !state->getUseLengths() && !state->getUseSums() && state->getModelType() != 2 &&
+        state->getModelType() != 3 && state->getModelType() != 4 && std::isfinite(prevpost);
+    bool done = false;
+    Choice ch;
+    if (bychange) ch = scoreByChange(c, skip, prevpost, curpost, &done);
+    if (done) ++changesteps;
+    if (!done) {
+        if (cache) cache->forget();
+        ch = scoreEveryCandidate(c, skip, curpost);
+    }
+
+    if (ch.best < 0) {
+        if (treemodification > 0) state->setSuperIndivRule(false);
+        return false;
+    }
+    const int a = c.first[static_cast<size_t>(ch.best)];
+    const int b = c.second[static_cast<size_t>(ch.best)];
+    Node* fi = nullptr;
+    Node* fj = nullptr;
+    checkLinkable(a, b, true, &fi, &fj);  // refuses before the partition changes
+    // The merged partition keeps the rule's bookkeeping: it was merged while the rule was on.
+    state->merge(a, b);
+    if (done) cache->merged(*state, std::min(a, b), std::max(a, b));
+    if (verbose)
+        std::cout << "Merging " << a << " and " << b << " with posterior " << nineDigits(ch.post)
+                  << "-" << nineDigits(prevpost) << "=" << nineDigits(ch.post - prevpost)
+                  << std::endl;
+    joinMerged(a, b, ch.post, prevpost, stopattop);
+    return true;
+}
+
+void Inf1::joinMerged(int a, int b, double curpost, double startpost, bool stopattop) {
+    if (stopattop) {
+        linkNodes(a, b, kStopAtTopStep, true, true, false);
+    } else if (treescale == 1) {
+        currentheight += 1;
+        linkNodes(a, b, currentheight, true, true, true);
+    } else if (treescale == 2) {
+        double step = startpost - curpost;
+        if (!(step > 1)) step = 1;
+        currentheight += step;
+        linkNodes(a, b, currentheight, true, true, true);
+    } else {
+        linkNodes(a, b, 1, true, true, false);
+    }
+}
+
+void Inf1::mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodification) {
+    checkMergeable("mergeHillClimb");
+    const double pprob = state->posteriorProb(nullptr);
+    if (fileout) {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line.flags(fileout->flags());
+        line.precision(fileout->precision());
+        line << "<Posterior>" << pprob << "</Posterior>";
+        *fileout << line.str() << std::endl;
+        if (!*fileout) throw std::string("Tree builder: could not write the posterior line!");
+    }
+    const int G = data->numIgnore();
+    const long numints = stopattop ? 0 : static_cast<long>(state->getP()) - G - 1;
+    initheight = -std::numeric_limits<double>::infinity();
+    if (state->getP() != 1) {
+        long c1 = 0;
+        bool going = true;
+        while (going) {
+            if (!stopattop) statusOut(c1, numints);
+            const bool made = doBestMerge(test_max, stopattop, treemodification);
+            if (verbose) {
+                std::cout << (made ? "Merge attempt successful." : "Merging finished.") << std::endl
+                          << "Accepted" << std::endl;
+                state->setprint(&std::cout);
+                std::cout << "Posterior 1 =" << state->posteriorProb(nullptr) << std::endl;
+            }
+            going = made && state->getP() != G + 1;
+            if (treemodification > 0) {
+                if (going) state->setSuperIndivRule(true);
+                if (treemodification == 2) doHyperParameterMaximisation(100);
+            }
+            ++c1;
+        }
+    }
+    if (fileout) printTree(fileout, true);
+    if (treemodification > 0) state->setSuperIndivRule(false);
+}
+
+void Inf1::statusOut(long c1, long numints) {
+    if (numints <= 0) return;
+    const long gap = numints / std::min(numints, 50L);
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    if (c1 % gap == 0)
+        os << "\b\b\b\b\b#" << std::fixed << std::setprecision(0) << std::setw(4)
+           << c1 * 100.0 / numints << "%";
+    std::cout << os.str() << std::flush;
+    if (c1 + 1 == numints) std::cout << "\b\b\b\b\b# 100%" << std::endl;
+}
+
+void Inf1::doHyperParameterMaximisation(int numsteps) {
+    if (state == nullptr) throw std::string("Tree builder: no partition to update!");
+    // The sampler works on a copy, so that a failing sweep leaves the builder's state whole.
+    InfMCMC sampler(data, new State(*state), nullptr, -1, 0.0, false);
+    for (int i = 0; i < numsteps; ++i) sampler.moveHyper(true);
+    std::unique_ptr<State> updated(new State(*sampler.getState()));
+    if (cache) cache->forget();
+    delete state;
+    state = updated.release();
+}
+
+}  // namespace kiv

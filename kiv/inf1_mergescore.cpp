@@ -1,0 +1,254 @@
+// The change of the log posterior made by a merge, from the terms it touches.
+#include "kiv/inf1_mergescore.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "kiv/data.h"
+#include "kiv/state.h"
+
+namespace kiv {
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool sameBits(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+}  // namespace
+
+bool MergeTables::lg(double z, double* out) {
+    if (!(z > 0) || !std::isfinite(z)) return false;
+    *out = State::mylgamma(z);
+    return true;
+}
+
+// The copy-count term of one pair as the posterior takes it: nothing when nothing is
+// copied, else ln Gamma(x + beta) - ln Gamma(beta) - x ln m. lgb is NaN when not known.
+bool MergeTables::pairTerm(double xv, double b, double lgb, double logm, double* out,
+                           double* size) {
+    if (xv == 0 && b > 0 && std::isfinite(b)) {
+        *out = 0;
+        return true;
+    }
+    double lgxb = 0;
+    if (!lg(xv + b, &lgxb)) return false;
+    if (std::isnan(lgb) && !lg(b, &lgb)) return false;
+    *out = lgxb - lgb - xv * logm;
+    *size += std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xv * logm);
+    return std::isfinite(*out);
+}
+
+bool MergeTables::prepare(const State& s) {
+    K = s.getP();
+    if (K < 2) return false;
+    lnalpha = std::log(s.getAlpha());
+    if (!std::isfinite(lnalpha)) return false;
+    const Data* d = s.getData();
+    scale = d->allsum() / s.getCorfactor() + 1;
+    const double nind = static_cast<double>(d->getN());
+    const double fval = s.getBetaF(-1);
+    factor = nind / (nind - 1) * ((1 - fval) / fval);
+    diagcoef = (1 - fval) / fval * (s.getDelta(0) + 1);
+    if (!std::isfinite(scale) || !std::isfinite(factor) || !std::isfinite(diagcoef)) return false;
+
+    const size_t KK = static_cast<size_t>(K) * K;
+    x.assign(KK, 0.0);
+    xt.assign(KK, 0.0);
+    f.assign(KK, 0.0);
+    n.assign(K, 0.0);
+    lgn = logn = r = beta = h = rowf = colf = n;
+    lgbeta.assign(K, kNaN);
+    total = std::fabs(lnalpha) * K;
+    totalbeta = 0;
+    for (int a = 0; a < K; ++a) {
+        if (s.getPsize(a) <= 0 || s.checkPopForIgnoredSuper(a)) return false;
+        n[a] = s.getPsize(a);
+        lg(n[a], &lgn[a]);
+        logn[a] = std::log(n[a]);
+        r[a] = s.sumXa(a);
+        beta[a] = s.getBeta(-1, a);
+        if (beta[a] > 0 && std::isfinite(beta[a])) lg(beta[a], &lgbeta[a]);
+        totalbeta += beta[a];
+        total += std::fabs(lgn[a]);
+    }
+    for (int a = 0; a < K; ++a) {
+        const double sa = s.getSumBeta(a);
+        double lgs = 0, lgsr = 0;
+        if (!lg(sa, &lgs) || !lg(sa + r[a], &lgsr)) return false;
+        h[a] = lgs - lgsr;
+        total += std::fabs(lgs) + std::fabs(lgsr);
+        const double diag = s.getBeta(a, a);
+        for (int b = 0; b < K; ++b) {
+            const double xv = s.sumXab(a, b, true);
+            x[at(a, b)] = xv;
+            xt[at(b, a)] = xv;
+            const double m = n[b] - (a == b ? 1 : 0);
+            if (m <= 0) continue;
+            double term = 0;
+            const bool ok = a == b ? pairTerm(xv, diag, kNaN, std::log(m), &term, &total)
+                                   : pairTerm(xv, beta[b], lgbeta[b], logn[b], &term, &total);
+            if (!ok) return false;
+            f[at(a, b)] = term;
+            rowf[a] += term;
+            colf[b] += term;
+        }
+    }
+    return true;
+}
+
+// A posterior is a sum of at most 3 K^2 + O(K) rounded parts: the naive bound on the error
+// of such a sum, with room to spare for the log gamma routine itself.
+double MergeTables::roundingUnit() const {
+    return 16.0 * (3.0 * K * K + 100.0) * DBL_EPSILON;
+}
+
+bool MergeTables::mergedDonor(int a, int b, double* bm, double* lgbm, double* lognm) const {
+    const double nm = n[a] + n[b];
+    *bm = (r[a] + r[b]) / scale * factor;
+    *lognm = std::log(nm);
+    return lg(*bm, lgbm);
+}
+
+bool MergeTables::pairPart(int a, int b, double* out, double* size) const {
+    const double nm = n[a] + n[b];
+    const double rm = r[a] + r[b];
+    const double bmm = diagcoef * (rm / scale) * ((nm - 1) / nm);
+    const double sm = totalbeta - beta[a] - beta[b] + bmm;
+    double lgnm = 0, lgsm = 0, lgsmr = 0;
+    if (!lg(nm, &lgnm) || !lg(sm, &lgsm) || !lg(sm + rm, &lgsmr)) return false;
+    *size += std::fabs(lgnm) + std::fabs(lgsm) + std::fabs(lgsmr);
+    double d = -lnalpha + lgnm - lgn[a] - lgn[b] + lgsm - lgsmr - h[a] - h[b];
+    d -= rowf[a] + rowf[b];
+    d -= colf[a] - f[at(a, a)] - f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
+    const double xmm = x[at(a, a)] + x[at(a, b)] + x[at(b, a)] + x[at(b, b)];
+    double term = 0;
+    if (!pairTerm(xmm, bmm, kNaN, std::log(nm - 1), &term, size)) return false;
+    *out = d + term;
+    return std::isfinite(*out);
+}
+
+bool MergeTables::thirdPart(int a, int b, int c, double bm, double lgbm, double lognm, double* out,
+                            double* size) const {
+    double row = 0, col = 0;
+    if (!pairTerm(x[at(a, c)] + x[at(b, c)], beta[c], lgbeta[c], logn[c], &row, size)) return false;
+    if (!pairTerm(xt[at(a, c)] + xt[at(b, c)], bm, lgbm, lognm, &col, size)) return false;
+    *out = row + col;
+    return true;
+}
+
+bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
+    double bm = 0, lgbm = 0, lognm = 0;
+    if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
+    double sum = 0, term = 0;
+    for (int c = 0; c < K; ++c) {
+        if (c == a || c == b) continue;
+        if (!thirdPart(a, b, c, bm, lgbm, lognm, &term, size)) return false;
+        sum += term;
+    }
+    *out = sum;
+    return std::isfinite(sum);
+}
+
+bool MergeTables::unchangedBesides(const MergeTables& after, int keepin, int lostin) const {
+    if (after.K != K - 1 || keepin < 0 || keepin >= lostin || lostin >= K) return false;
+    if (!sameBits(lnalpha, after.lnalpha) || !sameBits(scale, after.scale) ||
+        !sameBits(factor, after.factor) || !sameBits(diagcoef, after.diagcoef))
+        return false;
+    auto moved = [lostin](int i) { return i < lostin ? i : i - 1; };
+    for (int i = 0; i < K; ++i) {
+        if (i == keepin || i == lostin) continue;
+        const int j = moved(i);
+        if (!sameBits(n[i], after.n[j]) || !sameBits(r[i], after.r[j]) ||
+            !sameBits(beta[i], after.beta[j]) || !sameBits(lgbeta[i], after.lgbeta[j]))
+            return false;
+        for (int k = 0; k < K; ++k) {
+            if (k == keepin || k == lostin) continue;
+            if (!sameBits(x[at(i, k)], after.x[after.at(j, moved(k))])) return false;
+        }
+    }
+    return true;
+}
+
+bool MergeCache::begin(const State& s) {
+    MergeTables fresh;
+    if (!fresh.prepare(s)) {
+        forget();
+        return false;
+    }
+    const int Knew = fresh.size();
+    std::vector<double> third2(static_cast<size_t>(Knew) * Knew, 0.0);
+    std::vector<double> size2(third2.size(), 0.0);
+    std::vector<char> known2(third2.size(), 0);
+    const bool carry = havemerge && owner == &s && now.unchangedBesides(fresh, keep, lost);
+    if (carry) {
+        // A pair keeps its sum with the terms of keep and lost replaced by those of the
+        // merged population, which stands at keep; pairs with the merged one start again.
+        auto old = [this](int i) { return i < lost ? i : i + 1; };
+        for (int a = 0; a < Knew; ++a) {
+            if (a == keep) continue;
+            for (int b = a + 1; b < Knew; ++b) {
+                if (b == keep) continue;
+                const size_t o = at(old(a), old(b));
+                if (!known[o]) continue;
+                double bm = 0, lgbm = 0, lognm = 0, hk = 0, hl = 0, hm = 0, sz = 0;
+                if (!fresh.mergedDonor(a, b, &bm, &lgbm, &lognm) ||
+                    !now.thirdPart(old(a), old(b), keep, bm, lgbm, lognm, &hk, &sz) ||
+                    !now.thirdPart(old(a), old(b), lost, bm, lgbm, lognm, &hl, &sz) ||
+                    !fresh.thirdPart(a, b, keep, bm, lgbm, lognm, &hm, &sz))
+                    continue;
+                const size_t k = static_cast<size_t>(a) * Knew + b;
+                third2[k] = third[o] - hk - hl + hm;
+                size2[k] = thirdsize[o] + sz;
+                known2[k] = 1;
+            }
+        }
+    } else {
+        unit = fresh.roundingUnit();
+    }
+    now = std::move(fresh);
+    K = Knew;
+    third = std::move(third2);
+    thirdsize = std::move(size2);
+    known = std::move(known2);
+    havemerge = false;
+    owner = &s;
+    return true;
+}
+
+bool MergeCache::change(int a, int b, double* out, double* tolerance) {
+    const size_t k = at(a, b);
+    if (!known[k]) {
+        double sz = 0;
+        if (!now.sumThird(a, b, &third[k], &sz)) return false;
+        thirdsize[k] = sz;
+        known[k] = 1;
+    }
+    double pair = 0, sz = 0;
+    if (!now.pairPart(a, b, &pair, &sz)) return false;
+    *out = pair + third[k];
+    *tolerance = unit * (now.magnitude() + sz + thirdsize[k] + 1.0);
+    return std::isfinite(*out);
+}
+
+void MergeCache::merged(const State& s, int keepin, int lostin) {
+    havemerge = owner == &s;
+    keep = keepin;
+    lost = lostin;
+}
+
+void MergeCache::forget() {
+    havemerge = false;
+    owner = nullptr;
+    K = 0;
+    third.clear();
+    thirdsize.clear();
+    known.clear();
+}
+
+}  // namespace kiv

@@ -1,0 +1,89 @@
+#ifndef KIV_INF1_MERGESCORE_H
+#define KIV_INF1_MERGESCORE_H
+
+// Scoring of candidate merges by the change of the log posterior terms they touch, for the
+// tree builder. Internal to the builder; not part of the library's interface.
+
+#include <cstddef>
+#include <vector>
+
+namespace kiv {
+
+class State;
+
+// The tables of one partition from which the change of the log posterior made by merging
+// any two of its populations a < b is worked out. Valid for beta model 4 with copy counts
+// only in the plain form: there the prior value of a pair off the diagonal depends on the
+// donor alone and is linear in the donor's row-sum total, so that the prior sums of the
+// populations the merge does not touch stay as they are. The change is
+//   pairPart(a, b) + the sum over every other population c of thirdPart(a, b, c)
+// and differs from the difference of two whole posteriors only by rounding.
+class MergeTables {
+  public:
+    // False when the state is not of that form or holds a value that a log gamma cannot
+    // take; the caller then scores on merged copies, which report it.
+    bool prepare(const State& s);
+    int size() const { return K; }
+    // The terms of the change that involve a and b alone: sizes, prior sums, the merged
+    // population's own block and the removal of the old rows and columns of a and b.
+    bool pairPart(int a, int b, double* out, double* size) const;
+    // The prior value of copying from the merged population, its log gamma and the log of
+    // the merged size.
+    bool mergedDonor(int a, int b, double* bm, double* lgbm, double* lognm) const;
+    // The terms of the merged row and column at a third population c.
+    bool thirdPart(int a, int b, int c, double bm, double lgbm, double lognm, double* out,
+                   double* size) const;
+    bool sumThird(int a, int b, double* out, double* size) const;
+    // Whether `after`, the tables of the partition after merging keep < lost, agree with
+    // these to the last bit on every population that the merge did not touch.
+    bool unchangedBesides(const MergeTables& after, int keep, int lost) const;
+    // The sum of the absolute values of every part of the whole posterior, and the bound
+    // per unit of such a sum on the rounding error of a posterior of this many populations.
+    double magnitude() const { return total; }
+    double roundingUnit() const;
+
+  private:
+    static bool pairTerm(double x, double beta, double lgbeta, double logm, double* out,
+                         double* size);
+    static bool lg(double z, double* out);
+    std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
+
+    int K = 0;
+    std::vector<double> x, xt, f;  // K x K: copying, its transpose, the pair terms
+    std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
+    double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
+    double total = 0;
+};
+
+// The tables of the current merge step, and the third-population sums of every pair
+// scored so far. When a step starts on the partition that the previous step produced and
+// nothing else changed (no value capped by the super-individual rule, the same
+// parameters), each sum is carried over by replacing the terms of the two merged
+// populations with those of the merged one: O(1) per pair instead of O(K).
+class MergeCache {
+  public:
+    // Prepares the step on s; false when s cannot be scored by the change.
+    bool begin(const State& s);
+    // The change of the log posterior for merging a < b, and a bound on its rounding error.
+    bool change(int a, int b, double* out, double* tolerance);
+    // The step merged keep < lost in the partition it began on.
+    void merged(const State& s, int keep, int lost);
+    void forget();
+
+  private:
+    std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
+    void carryOver(const MergeTables& before, MergeTables& after);
+
+    MergeTables now;
+    bool havemerge = false;
+    const State* owner = nullptr;
+    int keep = -1, lost = -1;
+    int K = 0;
+    double unit = 0;
+    std::vector<double> third, thirdsize;
+    std::vector<char> known;
+};
+
+}  // namespace kiv
+
+#endif

@@ -1,0 +1,323 @@
+// The partition moves: split-merge, merge-then-split and single-individual.
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiv/infmcmc.h"
+#include "kiv/rng.h"
+#include "kiv/state.h"
+
+namespace kiv {
+
+bool InfMCMC::moveSAMS(bool greedy) {
+    const int N = state->getDim();
+    if (N <= 1) return false;
+    const int i = RandomInteger(0, N - 1);
+    int j;
+    do {
+        j = RandomInteger(0, N - 1);
+    } while (j == i);
+    if (state->getPop(i) == state->getPop(j)) return splitProposal(i, j, greedy);
+    return mergeProposal(i, j, greedy);
+}
+
+bool InfMCMC::splitProposal(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    if (verbose) {
+        trace("BEFORE MOVE");
+        traceState();
+    }
+    const bool inplace = incrementalScoring();
+    const PopParams before = paramsOf(state->getPop(i));
+    const double oldterms = inplace ? touchedTerms({state->getPop(i), -1}) : 0;
+    const double q = state->splitSAMS(i, j, false, nullptr, nullptr);
+    const double newlp = inplace ? oldlp + std::log(state->getAlpha()) +
+                                       touchedTerms({state->getPop(i), state->getPop(j)}) - oldterms
+                                 : wholePosterior();
+    if (verbose) {
+        trace("PROPOSED STATE:");
+        traceState();
+        trace("PROPOSED SPLIT WITH LOG PROB=" + fmt(q));
+    }
+    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp - q > std::log(rnd());
+    if (accepted) {
+        logstateprob = newlp;
+    } else {
+        state->merge(state->getPop(i), state->getPop(j));
+        restoreParams(state->getPop(i), before);
+    }
+    if (verbose) {
+        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
+              " versus oldLL=" + fmt(oldlp) + "PofSplit(-)" + fmt(q));
+        traceState();
+    }
+    return accepted;
+}
+
+bool InfMCMC::mergeProposal(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    if (verbose) {
+        trace("BEFORE MOVE");
+        traceState();
+    }
+    const PopParams pi = paramsOf(state->getPop(i));
+    const PopParams pj = paramsOf(state->getPop(j));
+    // Rebuilds the two populations in place, at the last two indices.
+    const double q = state->probOfSplitSAMS(i, j, nullptr, nullptr);
+    restoreParams(state->getPop(i), pi);
+    restoreParams(state->getPop(j), pj);
+
+    const int a = state->getPop(i);
+    const int b = state->getPop(j);
+    const int keep = a < b ? a : b;
+    const int lose = a < b ? b : a;
+    const bool inplace = incrementalScoring();
+    double newlp;
+    std::unique_ptr<State> saved;
+    std::vector<int> lost;
+    PopParams keptParams, lostParams;
+    if (inplace) {
+        const double oldterms = touchedTerms({a, b});
+        lost = state->getIndInPop(lose);
+        keptParams = paramsOf(keep);
+        lostParams = paramsOf(lose);
+        state->merge(a, b);
+        newlp = oldlp - std::log(state->getAlpha()) + touchedTerms({keep, -1}) - oldterms;
+    } else {
+        saved = std::make_unique<State>(state.get());
+        state->merge(a, b);
+        newlp = wholePosterior();
+    }
+    if (verbose) {
+        trace("PROPOSED STATE:");
+        traceState();
+        trace("PROPOSED MERGE WITH split LOG PROB=" + fmt(q));
+    }
+    bool accepted;
+    if (greedy && !uncorrected)
+        accepted = newlp > oldlp;
+    else
+        accepted = q - oldlp + newlp > std::log(rnd()) || (greedy && newlp > oldlp);
+    if (accepted)
+        logstateprob = newlp;
+    else if (inplace)
+        undoMergeInPlace(keep, lost, keptParams, lostParams);
+    else
+        replaceState(std::move(saved));
+    if (verbose) {
+        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
+              " versus oldLL=" + fmt(oldlp) + "PofSplit(+)" + fmt(q));
+        traceState();
+    }
+    return accepted;
+}
+
+// Takes the rows of the population lost in a merge out of the merged one again. The two
+// populations are the same sets as before; the second one is now the last.
+void InfMCMC::undoMergeInPlace(int keptpop, const std::vector<int>& lost, const PopParams& keptp,
+                               const PopParams& lostp) {
+    const int fresh = state->addEmptyPop();
+    for (int r : lost) state->moveInd(r, fresh);
+    restoreParams(keptpop, keptp);
+    restoreParams(fresh, lostp);
+}
+
+bool InfMCMC::moveMergeAndSplit(bool greedy) {
+    if (state->getP() <= 1) return false;
+    const int N = state->getDim();
+    const int i = RandomInteger(0, N - 1);
+    int j;
+    do {
+        j = RandomInteger(0, N - 1);
+    } while (j == i || state->getPop(j) == state->getPop(i));
+    if (state->getPlength(state->getPop(i)) == 1 && state->getPlength(state->getPop(j)) == 1) {
+        // Merging two single rows and splitting them again can only give them back.
+        if (verbose) {
+            trace("Rejected: Single size populations");
+            traceState();
+        }
+        return false;
+    }
+    return incrementalScoring() ? mergeAndSplitInPlace(i, j, greedy)
+                                : mergeAndSplitLiteral(i, j, greedy);
+}
+
+// j was drawn among the rows outside i's population, so the pair is chosen with
+// probability 1 / (N (N - n_i)), and the reverse move's with 1 / (N (N - n_i')).
+bool InfMCMC::acceptMergeAndSplit(double oldlp, double newlp, double q1, double q2,
+                                  double logPairRatio, bool greedy) {
+    if (greedy) return newlp > oldlp;
+    const double ratio = newlp - oldlp + q1 - q2 + (uncorrected ? 0.0 : logPairRatio);
+    // A proposal that leaves the log posterior where it was counts as rejected.
+    return ratio > std::log(rnd()) && std::fabs(oldlp - newlp) > 1e-7;
+}
+
+bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    const int N = state->getDim();
+    if (verbose) {
+        trace("MergeAndSplit: INITIAL STATE:");
+        traceState();
+    }
+    const double outsideBefore = N - state->getPlength(state->getPop(i));
+    const PopParams pi = paramsOf(state->getPop(i));
+    const PopParams pj = paramsOf(state->getPop(j));
+    const double q1 = state->probOfSplitSAMS(i, j, nullptr, nullptr);
+    restoreParams(state->getPop(i), pi);
+    restoreParams(state->getPop(j), pj);
+    const std::vector<int> membersi = state->getIndInPop(state->getPop(i));
+    const std::vector<int> membersj = state->getIndInPop(state->getPop(j));
+    const double oldterms = touchedTerms({state->getPop(i), state->getPop(j)});
+
+    state->merge(state->getPop(i), state->getPop(j));
+    const double q2 = state->splitSAMS(i, j, false, nullptr, nullptr);
+    const double newlp = oldlp + touchedTerms({state->getPop(i), state->getPop(j)}) - oldterms;
+    const double outsideAfter = N - state->getPlength(state->getPop(i));
+    if (verbose) {
+        trace("PROPOSED STATE:");
+        traceState();
+        trace("PROPOSED MERGE&SPLIT LOG PROB=" + fmt(q1) + "-" + fmt(q2));
+    }
+    const bool accepted = acceptMergeAndSplit(
+        oldlp, newlp, q1, q2, std::log(outsideBefore) - std::log(outsideAfter), greedy);
+    if (accepted) {
+        logstateprob = newlp;
+    } else {
+        // Both seeds keep their sides, so moving back the rows that changed sides restores
+        // the two populations as sets.
+        const int popi = state->getPop(i);
+        const int popj = state->getPop(j);
+        for (int r : membersi)
+            if (state->getPop(r) != popi) state->moveInd(r, popi);
+        for (int r : membersj)
+            if (state->getPop(r) != popj) state->moveInd(r, popj);
+        restoreParams(popi, pi);
+        restoreParams(popj, pj);
+    }
+    if (verbose) {
+        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
+              " versus oldLL=" + fmt(oldlp));
+        traceState();
+    }
+    return accepted;
+}
+
+bool InfMCMC::mergeAndSplitLiteral(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    const int N = state->getDim();
+    if (verbose) {
+        trace("MergeAndSplit: INITIAL STATE:");
+        traceState();
+    }
+    const double outsideBefore = N - state->getPlength(state->getPop(i));
+    const PopParams pi = paramsOf(state->getPop(i));
+    const PopParams pj = paramsOf(state->getPop(j));
+    const double q1 = state->probOfSplitSAMS(i, j, nullptr, nullptr);
+    restoreParams(state->getPop(i), pi);
+    restoreParams(state->getPop(j), pj);
+    auto saved = std::make_unique<State>(state.get());
+    state->merge(state->getPop(i), state->getPop(j));
+    const double q2 = state->splitSAMS(i, j, false, nullptr, nullptr);
+    const double newlp = wholePosterior();
+    const double outsideAfter = N - state->getPlength(state->getPop(i));
+    if (verbose) {
+        trace("PROPOSED STATE:");
+        traceState();
+        trace("PROPOSED MERGE&SPLIT LOG PROB=" + fmt(q1) + "-" + fmt(q2));
+    }
+    const bool accepted = acceptMergeAndSplit(
+        oldlp, newlp, q1, q2, std::log(outsideBefore) - std::log(outsideAfter), greedy);
+    if (accepted)
+        logstateprob = newlp;
+    else
+        replaceState(std::move(saved));
+    if (verbose) {
+        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
+              " versus oldLL=" + fmt(oldlp));
+        traceState();
+    }
+    return accepted;
+}
+
+bool InfMCMC::moveIndiv(bool greedy) {
+    const int K = state->getP();
+    if (K <= 1) return false;
+    const int N = state->getDim();
+    const int i = RandomInteger(0, N - 1);
+    const int oldpop = state->getPop(i);
+    if (state->getPlength(oldpop) <= 1) return false;
+    int newpop;
+    do {
+        newpop = RandomInteger(0, K - 1);
+    } while (newpop == oldpop);
+    if (incrementalScoring()) return moveIndivInPlace(i, oldpop, newpop, greedy);
+    int other = -1;
+    for (int r : state->getIndInPop(oldpop))
+        if (r != i) {
+            other = r;
+            break;
+        }
+    if (other < 0) throw std::string("Error in moveIndiv: Can't find any other individuals!");
+    return moveIndivLiteral(i, oldpop, newpop, other, greedy);
+}
+
+bool InfMCMC::moveIndivInPlace(int i, int oldpop, int newpop, bool greedy) {
+    const double oldlp = logstateprob;
+    if (verbose) {
+        std::cout << "MOVEINDIV: BEFORE ";
+        traceState();
+    }
+    const double oldterms = touchedTerms({oldpop, newpop});
+    state->moveInd(i, newpop);
+    const double newlp = oldlp + touchedTerms({oldpop, newpop}) - oldterms;
+    if (verbose) {
+        std::cout << "MOVEINDIV: PROPOSED ";
+        traceState();
+        trace("MOVEINDIV: log(p) = " + fmt(newlp) + " - " + fmt(oldlp));
+    }
+    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp > std::log(rnd());
+    if (accepted)
+        logstateprob = newlp;
+    else
+        state->moveInd(i, oldpop);
+    if (verbose) trace(accepted ? "MOVEINDIV ACCEPTED" : "MOVEINDIV REJECTED");
+    return accepted;
+}
+
+// Each side is scored against a copy in which the two populations concerned are merged,
+// which the relative copy-count forms read.
+bool InfMCMC::moveIndivLiteral(int i, int oldpop, int newpop, int other, bool greedy) {
+    if (verbose) {
+        std::cout << "MOVEINDIV: BEFORE ";
+        traceState();
+    }
+    double oldlp, newlp;
+    {
+        State reference(state.get());
+        reference.merge(reference.getPop(i), newpop);
+        oldlp = state->posteriorProb(&reference);
+    }
+    state->moveInd(i, newpop);
+    {
+        State reference(state.get());
+        reference.merge(reference.getPop(other), newpop);
+        newlp = state->posteriorProb(&reference);
+    }
+    if (verbose) {
+        std::cout << "MOVEINDIV: PROPOSED ";
+        traceState();
+        trace("MOVEINDIV: log(p) = " + fmt(newlp) + " - " + fmt(oldlp));
+    }
+    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp > std::log(rnd());
+    if (accepted)
+        logstateprob = newlp;
+    else
+        state->moveInd(i, oldpop);
+    if (verbose) trace(accepted ? "MOVEINDIV ACCEPTED" : "MOVEINDIV REJECTED");
+    return accepted;
+}
+
+}  // namespace kiv

@@ -1,0 +1,255 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "gui/inputdata.h"
+#include "gui/support/inputdata_fixture.h"
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/state.h"
+
+namespace kiv {
+namespace {
+
+using test::fixture;
+using test::loadFourRows;
+using test::loadTreeDataSet;
+using test::nameCopyFile;
+using test::TempDir;
+using test::writeWhole;
+using ::testing::HasSubstr;
+
+std::string partitionText(const InputData& data) {
+    std::ostringstream s;
+    data.beststate->setprint(&s);
+    return s.str();
+}
+
+TEST(ReadCopyFile, ReportsAndBuildsTheOrdersNamesAndBackup) {
+    InputData data;
+    nameCopyFile(data, "inputdata_copy4.csv", "inputdata_fixed4.txt");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data.readCopyFile());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "reading copy data: " + fixture("inputdata_copy4.csv") +
+                  "\nreading fixed file: " + fixture("inputdata_fixed4.txt") + "\nsuccess...\n");
+    EXPECT_EQ(data.d->getDim(), 3);
+    EXPECT_EQ(data.defaultorder, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(data.renamed, (std::vector<wxString>{"A", "B", "Cont"}));
+    ASSERT_NE(data.dbackup, nullptr);
+    ASSERT_NE(data.dbackup, data.d);
+    data.d->set(0, 1, 99);
+    EXPECT_EQ(data.dbackup->get(0, 1), 6);
+    EXPECT_EQ(data.modifiedData.size(), 3u);
+    EXPECT_EQ(data.contScaleRawMin.size(), 3u);
+}
+
+// A data file or fixed file that fails leaves the data set exactly as it was, with the
+// matrix, the tree and the partition that refers to it.
+TEST(ReadCopyFile, AFailedReadChangesNothing) {
+    TempDir dir;
+    writeWhole(dir.file("badfixed.txt"), "*Cont(E,NOBODY)\n");
+    writeWhole(dir.file("ragged.csv"), "RECIPIENT,A,B\nA,0,1\nB,1\n");
+    struct Case {
+        std::string copydir, copy, fixeddir, fixed;
+    };
+    for (const Case& c :
+         {Case{KIV_TEST_DATA_DIR, "missing.csv", "", ""}, Case{dir.path(), "ragged.csv", "", ""},
+          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "badfixed.txt"},
+          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "none.txt"}}) {
+        InputData data;
+        ASSERT_TRUE(loadTreeDataSet(data));
+        const kiv::Data* matrix = data.d;
+        const kiv::Inf1* tree = data.tree;
+        const std::vector<int> order = data.order;
+        const auto modified = data.modifiedData;
+        data.setCopyDir(c.copydir);
+        data.setCopyName(c.copy);
+        data.setUseFixed(!c.fixed.empty());
+        data.setFixedDir(c.fixeddir);
+        data.setFixedName(c.fixed);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(data.readCopyFile()) << c.copy << " " << c.fixed;
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_EQ(data.d, matrix);
+        EXPECT_EQ(data.tree, tree);
+        EXPECT_EQ(data.order, order);
+        EXPECT_EQ(data.renamed.size(), 5u);
+        EXPECT_EQ(data.defaultorder.size(), 5u);
+        EXPECT_EQ(data.modifiedData, modified);
+        EXPECT_EQ(data.getNumPops(), 3);
+    }
+}
+
+// Whatever referred to the old matrix goes with it.
+TEST(ReadCopyFile, ASuccessfulReadDropsEverythingBuiltOnTheOldMatrix) {
+    InputData data;
+    ASSERT_TRUE(loadTreeDataSet(data));
+    data.pcmat = {{1.0}};
+    data.populations = {2};
+    data.alpha = data.beta = data.delta = data.F = {1};
+    data.setSepContScale(true, -1, -1);
+    ASSERT_FALSE(data.modifiedData2.empty());
+    nameCopyFile(data, "inputdata_copy4.csv");
+    ASSERT_TRUE(data.readCopyFile());
+    EXPECT_FALSE(data.hasTree());
+    EXPECT_EQ(data.beststate, nullptr);
+    EXPECT_FALSE(data.hasPCM());
+    EXPECT_FALSE(data.haveMCMCtraces());
+    EXPECT_TRUE(data.alpha.empty() && data.beta.empty() && data.delta.empty() && data.F.empty());
+    EXPECT_TRUE(data.order.empty() && data.treepoporder.empty() && data.poporder.empty());
+    EXPECT_TRUE(data.popnodes.empty() && data.popnames.empty() && data.contindex.empty());
+    EXPECT_TRUE(data.popaverages.empty() && data.modifiedData2.empty());
+    EXPECT_TRUE(data.contScaleAggMin.empty() && data.displaylabels.empty());
+    EXPECT_EQ(data.getordersize(), 4u);
+    EXPECT_EQ(data.getM(0, 1, DATAVIS_AGDATA), 0);
+}
+
+TEST(ReadPairwiseCoincidence, ReadsTheHeaderAndTheMeanCoincidence) {
+    InputData data;
+    ASSERT_TRUE(loadFourRows(data));
+    ASSERT_TRUE(data.readPairwiseCoincidence());
+    EXPECT_EQ(data.mcmcconst, 0.5);
+    EXPECT_EQ(data.mcmcburnin, 100);
+    EXPECT_EQ(data.mcmcrunlength, 300);
+    EXPECT_EQ(data.mcmcskip, 100);
+    EXPECT_EQ(data.getreaddatafilename(), "inputdata_copy4.csv");
+    ASSERT_EQ(data.pcmat.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.pcmat[0][1], 2.0 / 3);
+    EXPECT_DOUBLE_EQ(data.pcmat[3][2], 1.0 / 3);
+    EXPECT_TRUE(data.hasPCM());
+}
+
+TEST(ReadPairwiseCoincidence, AMissingHeaderTagKeepsTheEarlierValues) {
+    TempDir dir;
+    std::string text = test::readWhole(fixture("inputdata_mcmc3.xml"));
+    text.erase(text.find("<skip>"), std::string("<skip>100</skip>\n").size());
+    writeWhole(dir.file("noskip.xml"), text);
+    InputData data;
+    ASSERT_TRUE(loadFourRows(data));
+    data.setMcmcDir(dir.path());
+    data.setMcmcName("noskip.xml");
+    data.mcmcskip = 7;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data.readPairwiseCoincidence());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.mcmcconst, 0.5);
+    EXPECT_EQ(data.mcmcrunlength, 300);
+    EXPECT_EQ(data.mcmcskip, 7);
+    EXPECT_EQ(data.getreaddatafilename(), "");
+    size_t first = out.find("Headers missing from output file.");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(out.find("Headers missing from output file.", first + 1), std::string::npos);
+    EXPECT_EQ(data.pcmat.size(), 4u);
+}
+
+TEST(ReadPairwiseCoincidence, NeedsAMatrixAndAReadableFile) {
+    InputData data;
+    data.setMcmcDir(KIV_TEST_DATA_DIR);
+    data.setMcmcName("inputdata_mcmc3.xml");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.readPairwiseCoincidence());
+    EXPECT_FALSE(data.readMCMCtraces());
+    EXPECT_FALSE(data.readTree(wxString(fixture("inputdata_tree.xml"))));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(loadFourRows(data));
+    data.setMcmcName("missing.xml");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(data.readPairwiseCoincidence());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Unable to open file"));
+    EXPECT_FALSE(data.hasPCM());
+}
+
+TEST(ReadMCMCtraces, OneValuePerBlockInFileOrder) {
+    InputData data;
+    ASSERT_TRUE(loadFourRows(data));
+    for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_TRUE(data.readMCMCtraces());
+        EXPECT_EQ(data.populations, (std::vector<double>{2, 2, 4}));
+        EXPECT_EQ(data.alpha, (std::vector<double>{1, 1.5, 2}));
+        EXPECT_EQ(data.delta, (std::vector<double>{0.02, 0.03, 0.04}));
+        EXPECT_EQ(data.F, (std::vector<double>{0.1, 0.2, 0.3}));
+        ASSERT_EQ(data.beta.size(), 3u);
+        EXPECT_GT(data.beta[0], 0);
+    }
+    EXPECT_TRUE(data.haveMCMCtraces());
+    EXPECT_EQ(data.mcmcburnin, 100);
+}
+
+TEST(ReadTree, MakesTheFilesTreeAndPartitionTheDataSets) {
+    InputData data;
+    nameCopyFile(data, "inputdata_copy6.csv", "inputdata_fixed6.txt");
+    ASSERT_TRUE(data.readCopyFile());
+    testing::internal::CaptureStdout();
+    data.setTreeDir(KIV_TEST_DATA_DIR);
+    data.setTreeName("inputdata_tree.xml");
+    ASSERT_TRUE(data.readTree());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Reading tree: " + fixture("inputdata_tree.xml") + "\nsuccess!\n");
+    EXPECT_TRUE(data.hasTree());
+    EXPECT_EQ(partitionText(data), "<Pop>(A,B)(C,D)(Cont)</Pop>\n");
+    EXPECT_NE(data.beststate, data.tree->getState());
+    EXPECT_EQ(data.displaylabels, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(data.order, (std::vector<int>{4, 0, 1, 2, 3}));
+    EXPECT_EQ(data.contindex, (std::vector<int>{2}));
+    EXPECT_EQ(data.treepoporder, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(data.popaverages.size(), 3u);
+    EXPECT_EQ(data.modifiedData2.size(), 5u);
+}
+
+// Trees from files are checked against their partition; a refused one leaves the data set
+// with the tree it had.
+TEST(ReadTree, RefusesATreeThatDoesNotFitItsPartition) {
+    const std::string head = "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n";
+    const std::string ab = "(A:1.000000e-05,B:1.000000e-05):1.000000e+00";
+    const std::string cd = "(C:1.000000e-05,D:1.000000e-05):1.000000e+00";
+    struct Case {
+        const char* what;
+        std::string pop, tree;
+    };
+    for (const Case& c : {
+             Case{"a population that is not a subtree", "(A,C)(B,D)(Cont)",
+                  "(" + ab + "," + cd + "):0.000000e+00"},
+             Case{"a row missing from the tree", "(A,B)(C)(D)(Cont)",
+                  "(" + ab + ",C:1.000000e+00):0.000000e+00"},
+             Case{"the continent inside the tree", "(A,B)(C,D)(Cont)",
+                  "((" + ab + "," + cd + "):1.000000e+00,Cont:2.000000e+00):0.000000e+00"},
+             Case{"the continent with others", "(A,B)(C,D,Cont)",
+                  "(" + ab + "," + cd + "):0.000000e+00"},
+         }) {
+        TempDir dir;
+        writeWhole(dir.file("t.xml"), head + "<Iteration>\n<Pop>" + c.pop +
+                                          "</Pop>\n</Iteration>\n<Tree>" + c.tree +
+                                          ";</Tree>\n</outputFile>\n");
+        InputData data;
+        ASSERT_TRUE(loadTreeDataSet(data));
+        const kiv::Inf1* tree = data.tree;
+        const kiv::State* best = data.beststate;
+        const auto order = data.order;
+        const auto averages = data.popaverages;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml")))) << c.what;
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("tree")) << c.what;
+        EXPECT_EQ(data.tree, tree) << c.what;
+        EXPECT_EQ(data.beststate, best);
+        EXPECT_EQ(data.order, order);
+        EXPECT_EQ(data.popaverages, averages);
+        EXPECT_EQ(data.popnodes, (std::vector<int>{5, 6, 4}));
+    }
+}
+
+TEST(ReadTree, AFileWithoutATreeLineFails) {
+    TempDir dir;
+    writeWhole(dir.file("t.xml"), "<outputFile>\n<Pop>(A,B)(C,D)(Cont)</Pop>\n</outputFile>\n");
+    InputData data;
+    nameCopyFile(data, "inputdata_copy6.csv", "inputdata_fixed6.txt");
+    ASSERT_TRUE(data.readCopyFile());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml"))));
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Tag not found in file!"));
+    EXPECT_FALSE(data.hasTree());
+}
+
+}  // namespace
+}  // namespace kiv

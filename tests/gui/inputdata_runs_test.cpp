@@ -1,0 +1,279 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "gui/inputdata.h"
+#include "gui/runprogress.h"
+#include "gui/support/inputdata_fixture.h"
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/node.h"
+#include "kiv/state.h"
+#include "tools/simdata.h"
+
+namespace kiv {
+namespace {
+
+using test::fixture;
+using test::loadTreeDataSet;
+using test::readWhole;
+using test::TempDir;
+using test::writeWhole;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string partitionText(const InputData& data) {
+    std::ostringstream s;
+    data.beststate->setprint(&s);
+    return s.str();
+}
+
+// Twelve simulated individuals in two planted groups, with short runs.
+class SmallRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kivsim::SimSpec spec;
+        spec.n = 12;
+        spec.k = 2;
+        spec.seed = 3;
+        std::ofstream out(dir.file("sim.csv"));
+        kivsim::writeCopyFile(out, kivsim::simulate(spec), 0.5);
+        out.close();
+        data.setCopyDir(dir.path());
+        data.setCopyName("sim.csv");
+        ASSERT_TRUE(data.readCopyFile());
+        data.setMcmcDir(dir.path());
+        data.setMcmcName("run.xml");
+        data.setTreeDir(dir.path());
+        data.setTreeName("tree.xml");
+        data.mcmcconst = 0.5;
+        data.mcmcburnin = 100;
+        data.mcmcrunlength = 200;
+        data.mcmcskip = 10;
+        data.treetestmax = 100;
+        data.treehillclimbsteps = 20;
+    }
+    std::string result() { return readWhole(dir.file("run.xml")); }
+    TempDir dir;
+    InputData data;
+};
+
+TEST_F(SmallRun, AFinishedRunWritesEveryKeptBlockAndReadsBack) {
+    PlainRunProgress progress;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data.runMCMC(&progress));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("generating mcmc: " + dir.file("run.xml") + "\n"));
+    EXPECT_THAT(out, HasSubstr("success!\n"));
+    const std::string text = result();
+    EXPECT_EQ(text.find("<?xml"), 0u);
+    EXPECT_LT(text.find("<header>"), text.find("<comment></comment>\n"));
+    EXPECT_LT(text.find("<comment></comment>\n"), text.find("<Iteration>"));
+    EXPECT_EQ(count(text, "<Iteration>"), 20);
+    EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+    ASSERT_TRUE(data.readPairwiseCoincidence());
+    EXPECT_EQ(data.pcmat.size(), 12u);
+    EXPECT_EQ(data.mcmcskip, 10);
+    EXPECT_DOUBLE_EQ(data.pcmat[3][3], 1.0);
+    ASSERT_TRUE(data.readMCMCtraces());
+    EXPECT_EQ(data.populations.size(), 20u);
+}
+
+TEST_F(SmallRun, ProgressRunsFromNoughtTo99) {
+    PlainRunProgress progress;
+    ASSERT_TRUE(data.runMCMC(&progress));
+    const std::vector<int>& v = progress.values();
+    ASSERT_EQ(v.size(), 1u + 100 + 200);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_EQ(v[1 + 50], 25);         // after burn-in iteration 50 of 100
+    EXPECT_EQ(v[1 + 100], 50);        // after the first sampling iteration
+    EXPECT_EQ(v[1 + 100 + 100], 75);  // after sampling iteration 100 of 200
+    EXPECT_EQ(v.back(), 99);
+}
+
+TEST_F(SmallRun, CancellingDuringBurnInLeavesAClosedFileWithoutBlocks) {
+    PlainRunProgress progress(5);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.runMCMC(&progress));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("success!")));
+    const std::string text = result();
+    EXPECT_THAT(text, HasSubstr("<comment></comment>\n</outputFile>\n"));
+    EXPECT_EQ(count(text, "<Iteration>"), 0);
+}
+
+TEST_F(SmallRun, CancellingDuringSamplingKeepsTheBlocksWrittenSoFar) {
+    PlainRunProgress progress(1 + 100 + 35);  // stop after sampling iteration 35
+    EXPECT_FALSE(data.runMCMC(&progress));
+    const std::string text = result();
+    EXPECT_EQ(count(text, "<Iteration>"), 4);  // iterations 0, 10, 20, 30
+    EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+    EXPECT_TRUE(data.readPairwiseCoincidence());
+}
+
+TEST_F(SmallRun, UnusableSettingsAreRefusedBeforeAnythingStarts) {
+    writeWhole(dir.file("run.xml"), "earlier run\n");
+    writeWhole(dir.file("tree.xml"), "earlier tree\n");
+    struct Case {
+        long skip, burnin, length;
+        int treetype;
+        long testmax, climb;
+    };
+    for (const Case& c :
+         {Case{0, 100, 200, 3, 10, 10}, Case{10, -1, 200, 3, 10, 10}, Case{10, 100, -5, 3, 10, 10},
+          Case{10, 100, 200, 0, 10, 10}, Case{10, 100, 200, 4, 10, 10},
+          Case{10, 100, 200, 3, 0, 10}, Case{10, 100, 200, 3, 10, -1}}) {
+        data.mcmcskip = c.skip;
+        data.mcmcburnin = c.burnin;
+        data.mcmcrunlength = c.length;
+        data.treetype = c.treetype;
+        data.treetestmax = c.testmax;
+        data.treehillclimbsteps = c.climb;
+        const bool mcmcBad = c.skip < 1 || c.burnin < 0 || c.length < 0;
+        PlainRunProgress progress;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const bool ran = mcmcBad ? data.runMCMC(&progress) : data.generateTree(&progress);
+        testing::internal::GetCapturedStdout();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("refused"));
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(progress.values().empty());
+        EXPECT_EQ(result(), "earlier run\n");
+        EXPECT_EQ(readWhole(dir.file("tree.xml")), "earlier tree\n");
+    }
+}
+
+TEST(Runs, NeedALoadedMatrix) {
+    InputData data;
+    PlainRunProgress progress;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.runMCMC(&progress));
+    EXPECT_FALSE(data.generateTree(&progress));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(progress.values().empty());
+}
+
+// Every tree type builds a tree that the data set takes whole and writes as its tree file.
+TEST_F(SmallRun, GenerateTreeMakesATreeFileThatReadsBack) {
+    PlainRunProgress run;
+    ASSERT_TRUE(data.runMCMC(&run));
+    for (int type : {1, 2, 3}) {
+        data.treetype = type;
+        PlainRunProgress progress;
+        ASSERT_TRUE(data.generateTree(&progress)) << "tree type " << type;
+        EXPECT_EQ(progress.values(), (std::vector<int>{0, 50, 100}));
+        ASSERT_TRUE(data.hasTree());
+        EXPECT_EQ(data.displaylabels, std::vector<int>(data.popnames.size(), 1));
+        EXPECT_EQ(data.order, data.getRoot()->tipsUnder());
+        EXPECT_EQ(data.getorder(0), data.order[0]);
+        EXPECT_EQ(data.popaverages.size(), data.popnames.size());
+
+        InputData again;
+        again.setCopyDir(dir.path());
+        again.setCopyName("sim.csv");
+        ASSERT_TRUE(again.readCopyFile());
+        ASSERT_TRUE(again.readTree(wxString(dir.file("tree.xml"))));
+        EXPECT_EQ(partitionText(again), partitionText(data));
+        EXPECT_EQ(again.order, data.order);
+    }
+}
+
+// A result file that cannot be read, or whose blocks name other individuals, makes the
+// run fail with a message; the program goes on and the data set keeps its tree.
+TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
+    PlainRunProgress run;
+    ASSERT_TRUE(data.runMCMC(&run));
+    data.treetype = 1;
+    PlainRunProgress first;
+    ASSERT_TRUE(data.generateTree(&first));
+    const kiv::Inf1* tree = data.tree;
+    const std::string partition = partitionText(data);
+    const std::string treeText = readWhole(dir.file("tree.xml"));
+    for (int type : {1, 2, 3}) {
+        for (const std::string& mcmc : {dir.file("missing.xml"), fixture("inputdata_mcmc3.xml")}) {
+            test::nameFile(&data.mcmcdir, &data.mcmcfile, mcmc);
+            data.treetype = type;
+            PlainRunProgress second;
+            testing::internal::CaptureStderr();
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(data.generateTree(&second)) << mcmc;
+            testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+            EXPECT_EQ(data.tree, tree);
+            EXPECT_EQ(partitionText(data), partition);
+            EXPECT_EQ(readWhole(dir.file("tree.xml")), treeText);
+        }
+    }
+}
+
+// The tree file holds its seven lines: head, the iteration block, the tree line, the tail.
+TEST(WriteTree, RoundTripsThroughReadTree) {
+    TempDir dir;
+    InputData data;
+    ASSERT_TRUE(loadTreeDataSet(data));
+    data.setTreeDir(dir.path());
+    data.setTreeName("out.xml");
+    ASSERT_TRUE(data.writeTree());
+    const std::string text = readWhole(dir.file("out.xml"));
+    const std::string original = readWhole(fixture("inputdata_tree.xml"));
+    EXPECT_EQ(text, original);
+    InputData again;
+    test::nameCopyFile(again, "inputdata_copy6.csv", "inputdata_fixed6.txt");
+    ASSERT_TRUE(again.readCopyFile());
+    again.setTreeDir(dir.path());
+    again.setTreeName("out.xml");
+    ASSERT_TRUE(again.readTree());
+    EXPECT_EQ(partitionText(again), "<Pop>(A,B)(C,D)(Cont)</Pop>\n");
+    EXPECT_EQ(again.order, data.order);
+}
+
+// Without a whole tree to write, nothing is touched; an earlier tree file stays.
+TEST(WriteTree, ChecksThereIsATreeBeforeTouchingTheFile) {
+    TempDir dir;
+    writeWhole(dir.file("out.xml"), "good tree\n");
+    InputData data;
+    ASSERT_TRUE(loadTreeDataSet(data));
+    data.setTreeDir(dir.path());
+    data.setTreeName("out.xml");
+    data.unloadTreeFile();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.writeTree());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No tree to print!\n");
+    EXPECT_EQ(readWhole(dir.file("out.xml")), "good tree\n");
+
+    std::ostringstream os;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.writeTree(&os));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No tree to print!\n");
+    EXPECT_EQ(os.str(), "<Iteration>\n<Pop>(A,B)(C,D)(Cont)</Pop>\n</Iteration>\n");
+
+    InputData empty;
+    empty.setTreeDir(dir.path());
+    empty.setTreeName("out.xml");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(empty.writeTree());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No state to print!\n");
+    EXPECT_EQ(readWhole(dir.file("out.xml")), "good tree\n");
+}
+
+TEST(WriteTree, AMissingDirectoryCannotBeOpened) {
+    TempDir dir;
+    InputData data;
+    ASSERT_TRUE(loadTreeDataSet(data));
+    data.setTreeDir(dir.file("missing"));
+    data.setTreeName("out.xml");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(data.writeTree());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening file!\n");
+}
+
+}  // namespace
+}  // namespace kiv

@@ -1,0 +1,177 @@
+#include "gui/progressdialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "gui/inputdata.h"
+#include "gui/support/inputdata_fixture.h"
+#include "gui/support/wxtest_support.h"
+#include "tools/simdata.h"
+
+namespace kiv {
+namespace {
+
+using test::readWhole;
+using test::TempDir;
+using ::testing::HasSubstr;
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Passes every update on to the dialog and lets a test act at a chosen update, the way a
+// user acts while the run is going.
+class Steered : public RunProgress {
+  public:
+    Steered(RunProgress* inner, long at, std::function<void()> act)
+        : inner(inner), at(at), act(std::move(act)) {}
+    bool update(int percent) override {
+        if (calls++ == at) act();
+        return inner->update(percent);
+    }
+    long calls = 0;
+
+  private:
+    RunProgress* inner;
+    long at;
+    std::function<void()> act;
+};
+
+// A shown frame holding a panel, the parent of the dialogs, and a small simulated data set.
+class ProgressDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "data", wxPoint(50, 50), wxSize(300, 200));
+        panel = new wxPanel(frame);
+        frame->Show();
+        kivsim::SimSpec spec;
+        spec.n = 10;
+        spec.k = 2;
+        std::ofstream out(dir.file("sim.csv"));
+        kivsim::writeCopyFile(out, kivsim::simulate(spec), 0.5);
+        out.close();
+        data.setCopyDir(dir.path());
+        data.setCopyName("sim.csv");
+        ASSERT_TRUE(data.readCopyFile());
+        data.setMcmcDir(dir.path());
+        data.setMcmcName("run.xml");
+        data.setTreeDir(dir.path());
+        data.setTreeName("tree.xml");
+        data.mcmcburnin = 20;
+        data.mcmcrunlength = 100;
+        data.mcmcskip = 10;
+        data.mcmcconst = 0.5;
+        data.treetype = 1;
+        data.treetestmax = 50;
+    }
+    void TearDown() override {
+        frame->Destroy();
+        test::pumpFor(20);
+    }
+    static void pressCancel(wxProgressDialog* dlg) {
+        wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+    }
+    static int openDialogs() {
+        int n = 0;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<wxProgressDialog*>(w) != nullptr && w->IsShown()) ++n;
+        return n;
+    }
+    TempDir dir;
+    InputData data;
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+};
+
+TEST_F(ProgressDialogTest, TheMcmcDialogCanBeCancelledTheTreeDialogCannot) {
+    {
+        ProgressDialogAdapter mcmc(panel, ProgressDialogAdapter::Run::Mcmc);
+        EXPECT_EQ(mcmc.dialog()->GetTitle(), "MCMC running");
+        EXPECT_EQ(mcmc.dialog()->GetMessage(), "MCMC progress");
+        EXPECT_EQ(mcmc.dialog()->GetRange(), 100);
+        EXPECT_NE(mcmc.dialog()->FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_TRUE(mcmc.update(40));
+        EXPECT_EQ(mcmc.dialog()->GetValue(), 40);
+    }
+    ProgressDialogAdapter tree(panel, ProgressDialogAdapter::Run::Tree);
+    EXPECT_EQ(tree.dialog()->GetTitle(), "Tree generation running");
+    EXPECT_EQ(tree.dialog()->GetMessage(), "Tree progress (nonlinear)");
+    EXPECT_EQ(tree.dialog()->FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_TRUE(tree.update(50));
+}
+
+// Cancel pressed after sampling iteration 35: the file holds the head, the comment, the
+// blocks of iterations 0, 10, 20 and 30, and the tail.
+TEST_F(ProgressDialogTest, CancelStopsTheRunAndKeepsWhatWasWritten) {
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Mcmc);
+    Steered steered(&dialog, 1 + 20 + 35, [&] { pressCancel(dialog.dialog()); });
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.runMCMC(&steered));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("success!")));
+    EXPECT_EQ(steered.calls, 1 + 20 + 36);  // no update after the one that said stop
+    const std::string text = readWhole(dir.file("run.xml"));
+    EXPECT_THAT(text, HasSubstr("<comment></comment>\n"));
+    EXPECT_EQ(count(text, "<Iteration>"), 4);
+    EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+    EXPECT_TRUE(data.readPairwiseCoincidence());
+}
+
+// The same through the pointer: a real click on the dialog's Cancel button.
+TEST_F(ProgressDialogTest, AClickOnCancelEndsTheRun) {
+    data.mcmcrunlength = 3000;
+    data.mcmcskip = 100;
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Mcmc);
+    Steered steered(&dialog, 5, [&] {
+        wxWindow* cancel = dialog.dialog()->FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        wxUIActionSimulator sim;
+        sim.MouseMove(cancel->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        sim.MouseClick();
+    });
+    EXPECT_FALSE(data.runMCMC(&steered));
+    EXPECT_LT(steered.calls, 1 + 20 + 3000);
+    const std::string text = readWhole(dir.file("run.xml"));
+    EXPECT_LT(count(text, "<Iteration>"), 30);
+    EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+}
+
+TEST_F(ProgressDialogTest, TheRunsUnderTheirOwnDialogsFinishAndCloseThem) {
+    ASSERT_TRUE(data.runMCMC(panel));
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_EQ(count(readWhole(dir.file("run.xml")), "<Iteration>"), 10);
+    ASSERT_TRUE(data.generateTree(panel));
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_TRUE(data.hasTree());
+    EXPECT_THAT(readWhole(dir.file("tree.xml")), HasSubstr("<Tree>"));
+}
+
+TEST_F(ProgressDialogTest, RefusedRunsOpenNoDialog) {
+    InputData empty;
+    EXPECT_FALSE(empty.runMCMC(panel));
+    EXPECT_FALSE(empty.generateTree(panel));
+    data.mcmcskip = 0;
+    data.treetype = 9;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(data.runMCMC(panel));
+    EXPECT_FALSE(data.generateTree(panel));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(openDialogs(), 0);
+}
+
+}  // namespace
+}  // namespace kiv

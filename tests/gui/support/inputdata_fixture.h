@@ -1,0 +1,102 @@
+#ifndef KIV_TESTS_GUI_SUPPORT_INPUTDATA_FIXTURE_H
+#define KIV_TESTS_GUI_SUPPORT_INPUTDATA_FIXTURE_H
+
+// Header-only helpers for the data set tests, headless and under Xvfb alike.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gui/inputdata.h"
+
+namespace kiv::test {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(KIV_TEST_DATA_DIR) + "/" + name;
+}
+
+inline std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// The std::string that f throws, or a text saying that it threw none.
+template <class F>
+std::string thrownText(F&& f) {
+    try {
+        f();
+    } catch (const std::string& e) {
+        return e;
+    }
+    return "<nothing thrown>";
+}
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir() {
+        char name[] = "/tmp/kivdata_test.XXXXXX";
+        if (mkdtemp(name) != nullptr) dir = name;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+  private:
+    std::string dir;
+};
+
+// Points the data set at a copy matrix (and a fixed file, when named) without reading it.
+inline void nameCopyFile(InputData& data, const std::string& copy, const std::string& fixed = "") {
+    data.setCopyDir(KIV_TEST_DATA_DIR);
+    data.setCopyName(copy);
+    data.setUseFixed(!fixed.empty());
+    if (!fixed.empty()) {
+        data.setFixedDir(KIV_TEST_DATA_DIR);
+        data.setFixedName(fixed);
+    }
+}
+
+// The six individuals A to F of inputdata_copy6.csv with E and F merged into the
+// continent Cont (rows A, B, C, D, Cont), and the tree of inputdata_tree.xml over it:
+// populations 0 = (A,B), 1 = (C,D), 2 = (Cont); tree ((A,B),(C,D)) with Cont outside.
+inline bool loadTreeDataSet(InputData& data) {
+    nameCopyFile(data, "inputdata_copy6.csv", "inputdata_fixed6.txt");
+    return data.readCopyFile() && data.readTree(wxString(fixture("inputdata_tree.xml")));
+}
+
+// The four individuals A to D of inputdata_copy4.csv, with the result file of three blocks
+// inputdata_mcmc3.xml named as its MCMC file.
+inline bool loadFourRows(InputData& data, bool withFixed = false) {
+    nameCopyFile(data, "inputdata_copy4.csv", withFixed ? "inputdata_fixed4.txt" : "");
+    data.setMcmcDir(KIV_TEST_DATA_DIR);
+    data.setMcmcName("inputdata_mcmc3.xml");
+    return data.readCopyFile();
+}
+
+// Splits a whole path into the directory and name fields of one of the data set's files.
+inline void nameFile(wxString* dir, wxString* name, const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    *dir = path.substr(0, slash);
+    *name = path.substr(slash + 1);
+}
+
+}  // namespace kiv::test
+
+#endif
