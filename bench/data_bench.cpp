@@ -46,11 +46,11 @@ class BenchFiles {
     }
 
     static kivsim::SimData simulated(int n) {
-        kivsim::SimSpec spec;
-        spec.n = n;
-        spec.k = 10;
-        spec.seed = 1;
-        return kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = n;
+        opts.k = 10;
+        opts.seed = 1;
+        return kivsim::simulate(opts);
     }
 
   private:

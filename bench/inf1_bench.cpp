@@ -19,13 +19,13 @@ namespace {
 
 const kivsim::SimData& simulated() {
     static const kivsim::SimData sim = [] {
-        kivsim::SimSpec spec;
-        spec.n = 1000;
-        spec.k = 25;
-        spec.seed = 2024;
-        spec.within = 12;
-        spec.between = 2;
-        return kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = 1000;
+        opts.k = 25;
+        opts.seed = 2024;
+        opts.within = 12;
+        opts.between = 2;
+        return kivsim::simulate(opts);
     }();
     return sim;
 }

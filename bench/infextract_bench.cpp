@@ -29,11 +29,11 @@ const int kBlocks = 1000;
 class ResultFixture {
   public:
     ResultFixture() {
-        kivsim::SimSpec spec;
-        spec.n = kRows;
-        spec.k = 20;
-        spec.seed = 3;
-        sim = kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = kRows;
+        opts.k = 20;
+        opts.seed = 3;
+        sim = kivsim::simulate(opts);
         data = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
         path = (std::filesystem::temp_directory_path() /
                 ("kiv_bench_result_" + std::to_string(kRows) + ".xml"))

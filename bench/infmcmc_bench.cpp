@@ -29,13 +29,13 @@ int plantedGroups(int n) {
 }
 
 std::unique_ptr<kiv::Data> simulatedData(int n, std::vector<int>* group) {
-    kivsim::SimSpec spec;
-    spec.n = n;
-    spec.k = plantedGroups(n);
-    spec.seed = 7;
-    spec.within = 4.0;
-    spec.between = 1.0;
-    kivsim::SimData sim = kivsim::simulate(spec);
+    kivsim::SimOptions opts;
+    opts.n = n;
+    opts.k = plantedGroups(n);
+    opts.seed = 7;
+    opts.within = 4.0;
+    opts.between = 1.0;
+    kivsim::SimData sim = kivsim::simulate(opts);
     if (group != nullptr) *group = sim.group;
     auto d = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
     return d;

@@ -40,11 +40,11 @@ class BenchStates {
     kiv::Data* data(int n) {
         auto it = matrices.find(n);
         if (it != matrices.end()) return it->second.get();
-        kivsim::SimSpec spec;
-        spec.n = n;
-        spec.k = 8;
-        spec.seed = 7;
-        const kivsim::SimData sim = kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = n;
+        opts.k = 8;
+        opts.seed = 7;
+        const kivsim::SimData sim = kivsim::simulate(opts);
         auto d = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
         return matrices.emplace(n, std::move(d)).first->second.get();
     }

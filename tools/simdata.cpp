@@ -15,11 +15,11 @@ namespace {
 // than a plain Poisson would give, as real ones do.
 const double kGammaShape = 5.0;
 
-void checkSpec(const SimSpec& spec) {
-    if (spec.n < 1) throw std::string("simulate: n must be at least 1");
-    if (spec.k < 1 || spec.k > spec.n) throw std::string("simulate: k must be between 1 and n");
-    if (!(spec.within >= 0) || !(spec.between >= 0) || !std::isfinite(spec.within) ||
-        !std::isfinite(spec.between)) {
+void checkOptions(const SimOptions& opts) {
+    if (opts.n < 1) throw std::string("simulate: n must be at least 1");
+    if (opts.k < 1 || opts.k > opts.n) throw std::string("simulate: k must be between 1 and n");
+    if (!(opts.within >= 0) || !(opts.between >= 0) || !std::isfinite(opts.within) ||
+        !std::isfinite(opts.between)) {
         throw std::string("simulate: within and between must be finite and not negative");
     }
 }
@@ -59,23 +59,23 @@ class ClassicNumbers {
 
 }  // namespace
 
-SimData simulate(const SimSpec& spec) {
-    checkSpec(spec);
-    std::mt19937 gen(static_cast<std::mt19937::result_type>(spec.seed));
+SimData simulate(const SimOptions& opts) {
+    checkOptions(opts);
+    std::mt19937 gen(static_cast<std::mt19937::result_type>(opts.seed));
     SimData sim;
-    const int n = spec.n;
+    const int n = opts.n;
     sim.group.resize(n);
     sim.names.resize(n);
     for (int i = 0; i < n; ++i) {
         // Contiguous blocks of nearly equal size.
-        sim.group[i] = static_cast<int>(static_cast<long long>(i) * spec.k / n);
+        sim.group[i] = static_cast<int>(static_cast<long long>(i) * opts.k / n);
         sim.names[i] = "IND" + std::to_string(i + 1);
     }
     sim.matrix.assign(n, std::vector<double>(n, 0.0));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             if (i == j) continue;
-            const double mean = sim.group[i] == sim.group[j] ? spec.within : spec.between;
+            const double mean = sim.group[i] == sim.group[j] ? opts.within : opts.between;
             sim.matrix[i][j] = drawCount(gen, mean);
         }
     }

@@ -11,7 +11,7 @@
 
 namespace kivsim {
 
-struct SimSpec {
+struct SimOptions {
     int n = 20;              // individuals
     int k = 3;               // planted groups
     unsigned long seed = 1;  // generator seed
@@ -26,7 +26,7 @@ struct SimData {
     std::vector<int> group;                   // planted group of each individual
 };
 
-SimData simulate(const SimSpec& spec);
+SimData simulate(const SimOptions& opts);
 
 // Writes the copy matrix file with a "RECIPIENT" header line and row names.
 void writeCopyFile(std::ostream& out, const SimData& sim, double cfactor);

@@ -29,7 +29,7 @@ const char* const kUsage =
 const long kMaxIndividuals = 10000;
 
 struct Options {
-    kivsim::SimSpec spec;
+    kivsim::SimOptions opts;
     std::string outfile;
     std::string fixedfile;
     long perGroup = 0;
@@ -48,22 +48,22 @@ bool readOption(int code, const char* arg, Options& o) {
     switch (code) {
         case 'n':
             o.haveN = readLong(arg, v) && v >= 1 && v <= kMaxIndividuals;
-            o.spec.n = static_cast<int>(v);
+            o.opts.n = static_cast<int>(v);
             return o.haveN;
         case 'k':
             o.haveK = readLong(arg, v) && v >= 1 && v <= kMaxIndividuals;
-            o.spec.k = static_cast<int>(v);
+            o.opts.k = static_cast<int>(v);
             return o.haveK;
         case 's':
             o.haveSeed = readLong(arg, v) && v >= 0;
-            o.spec.seed = static_cast<unsigned long>(v);
+            o.opts.seed = static_cast<unsigned long>(v);
             return o.haveSeed;
         case 'w':
-            return readDouble(arg, o.spec.within) && o.spec.within >= 0;
+            return readDouble(arg, o.opts.within) && o.opts.within >= 0;
         case 'b':
-            return readDouble(arg, o.spec.between) && o.spec.between >= 0;
+            return readDouble(arg, o.opts.between) && o.opts.between >= 0;
         case 'c':
-            return readDouble(arg, o.spec.cfactor);
+            return readDouble(arg, o.opts.cfactor);
         case 'f':
             o.fixedfile = arg;
             return !o.fixedfile.empty();
@@ -94,7 +94,7 @@ bool parseArguments(int argc, char** argv, Options& o) {
     }
     if (optind != argc - 1) return false;
     o.outfile = argv[optind];
-    if (!o.haveN || !o.haveK || !o.haveSeed || o.spec.k > o.spec.n) return false;
+    if (!o.haveN || !o.haveK || !o.haveSeed || o.opts.k > o.opts.n) return false;
     return o.fixedfile.empty() == (o.perGroup == 0);
 }
 
@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const kivsim::SimData sim = kivsim::simulate(o.spec);
+        const kivsim::SimData sim = kivsim::simulate(o.opts);
         if (!writeFile(o.outfile, [&](std::ostream& out) {
-                kivsim::writeCopyFile(out, sim, o.spec.cfactor);
+                kivsim::writeCopyFile(out, sim, o.opts.cfactor);
             })) {
             std::cerr << "kiv_simulate: cannot write " << o.outfile << "\n";
             return 1;

@@ -44,11 +44,11 @@ class BenchFiles {
 
     const std::string& copyFile(int n) {
         return remember("copy", n, [n](std::ostream& out) {
-            kivsim::SimSpec spec;
-            spec.n = n;
-            spec.k = n / kPopSize;
-            spec.seed = 7;
-            kivsim::writeCopyFile(out, kivsim::simulate(spec), 0.5);
+            kivsim::SimOptions opts;
+            opts.n = n;
+            opts.k = n / kPopSize;
+            opts.seed = 7;
+            kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
         });
     }
 
@@ -112,11 +112,11 @@ class BenchFiles {
 
   private:
     static std::vector<std::string> rowNames(int n) {
-        kivsim::SimSpec spec;
-        spec.n = n;
-        spec.k = n / kPopSize;
-        spec.seed = 7;
-        return kivsim::simulate(spec).names;
+        kivsim::SimOptions opts;
+        opts.n = n;
+        opts.k = n / kPopSize;
+        opts.seed = 7;
+        return kivsim::simulate(opts).names;
     }
 
     template <class Write>

@@ -41,12 +41,12 @@ std::string partitionText(const InputData& data) {
 class SmallRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        kivsim::SimSpec spec;
-        spec.n = 12;
-        spec.k = 2;
-        spec.seed = 3;
+        kivsim::SimOptions opts;
+        opts.n = 12;
+        opts.k = 2;
+        opts.seed = 3;
         std::ofstream out(dir.file("sim.csv"));
-        kivsim::writeCopyFile(out, kivsim::simulate(spec), 0.5);
+        kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
         out.close();
         data.setCopyDir(dir.path());
         data.setCopyName("sim.csv");

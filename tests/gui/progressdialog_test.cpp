@@ -55,11 +55,11 @@ class ProgressDialogTest : public ::testing::Test {
         frame = new wxFrame(nullptr, wxID_ANY, "data", wxPoint(50, 50), wxSize(300, 200));
         panel = new wxPanel(frame);
         frame->Show();
-        kivsim::SimSpec spec;
-        spec.n = 10;
-        spec.k = 2;
+        kivsim::SimOptions opts;
+        opts.n = 10;
+        opts.k = 2;
         std::ofstream out(dir.file("sim.csv"));
-        kivsim::writeCopyFile(out, kivsim::simulate(spec), 0.5);
+        kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
         out.close();
         data.setCopyDir(dir.path());
         data.setCopyName("sim.csv");

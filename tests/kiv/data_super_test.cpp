@@ -295,12 +295,12 @@ TEST(SuperIndividuals, MissingFileOrDirectoryIsInvalid) {
 // Many groups of a larger matrix, ignored ones and nested ones among them: every row sum
 // stays the sum of its row and every individual is still counted once.
 TEST(SuperIndividuals, SumsMatchMatrixAfterManyMerges) {
-    kivsim::SimSpec spec;
-    spec.n = 40;
-    spec.k = 4;
-    spec.seed = 7;
-    kivsim::SimData sim = kivsim::simulate(spec);
-    for (int i = 0; i < spec.n; ++i) sim.matrix[i][i] = i + 1;  // non-zero diagonal
+    kivsim::SimOptions opts;
+    opts.n = 40;
+    opts.k = 4;
+    opts.seed = 7;
+    kivsim::SimData sim = kivsim::simulate(opts);
+    for (int i = 0; i < opts.n; ++i) sim.matrix[i][i] = i + 1;  // non-zero diagonal
     kiv::Data d(&sim.matrix, sim.names);
     const double total = d.allsum();
     applyFixedText(d,

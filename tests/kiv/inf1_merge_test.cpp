@@ -171,11 +171,11 @@ TEST_P(MergeStep, StopAtTopMakesOnlyImprovingMerges) {
 }
 
 TEST_P(MergeStep, ClimbToTheEndJoinsEveryRowUnderTheLastNode) {
-    kivsim::SimSpec spec;
-    spec.n = 30;
-    spec.k = 3;
-    spec.seed = 5;
-    const kivsim::SimData sim = kivsim::simulate(spec);
+    kivsim::SimOptions opts;
+    opts.n = 30;
+    opts.k = 3;
+    opts.seed = 5;
+    const kivsim::SimData sim = kivsim::simulate(opts);
     Data d(&sim.matrix, sim.names);
     Groups g(10);
     for (int i = 0; i < 30; ++i) g[(i * 7) % 10].push_back(i);
@@ -302,11 +302,11 @@ TEST_F(Climb, ProgressBarPrintsEveryGapAndACompletionLine) {
 // rule 2 also sweeps the hyperparameters between steps; both still merge to the end.
 TEST_F(Climb, TreeModificationsMergeToTheEnd) {
     for (int modification : {1, 2}) {
-        kivsim::SimSpec spec;
-        spec.n = 24;
-        spec.k = 3;
-        spec.seed = 9;
-        const kivsim::SimData sim = kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = 24;
+        opts.k = 3;
+        opts.seed = 9;
+        const kivsim::SimData sim = kivsim::simulate(opts);
         Data d(&sim.matrix, sim.names);
         Groups g(8);
         for (int i = 0; i < 24; ++i) g[(i * 5) % 8].push_back(i);
@@ -388,12 +388,12 @@ TEST_P(ByChangeMatchesOnCopies, SameMergesSameTreeSameDraws) {
         for (int i = 0; i < c.n; ++i) m[i][i] = 0;
         names = test::letterNames(c.n);
     } else {
-        kivsim::SimSpec spec;
-        spec.n = c.n;
-        spec.k = 4;
-        spec.seed = 17;
-        spec.within = c.within;
-        const kivsim::SimData sim = kivsim::simulate(spec);
+        kivsim::SimOptions opts;
+        opts.n = c.n;
+        opts.k = 4;
+        opts.seed = 17;
+        opts.within = c.within;
+        const kivsim::SimData sim = kivsim::simulate(opts);
         m = sim.matrix;
         names = sim.names;
     }

@@ -131,11 +131,11 @@ TEST_F(TreeFile, LineOrderDoesNotMatter) {
 // A generated tree read back: same partition, same heights to 7 significant digits,
 // same certainties to 3 decimals; writing it again gives the same file.
 TEST_F(TreeFile, GeneratedTreeSurvivesWriteAndRead) {
-    kivsim::SimSpec spec;
-    spec.n = 30;
-    spec.k = 3;
-    spec.seed = 8;
-    const kivsim::SimData sim = kivsim::simulate(spec);
+    kivsim::SimOptions opts;
+    opts.n = 30;
+    opts.k = 3;
+    opts.seed = 8;
+    const kivsim::SimData sim = kivsim::simulate(opts);
     Data d(&sim.matrix, sim.names);
     Groups g(9);
     for (int i = 0; i < 30; ++i) g[(i * 4) % 9].push_back(i);

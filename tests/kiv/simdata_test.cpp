@@ -13,18 +13,18 @@
 
 namespace {
 
-kivsim::SimSpec smallSpec() {
-    kivsim::SimSpec spec;
-    spec.n = 30;
-    spec.k = 3;
-    spec.seed = 11;
-    spec.within = 20;
-    spec.between = 2;
-    return spec;
+kivsim::SimOptions smallOptions() {
+    kivsim::SimOptions opts;
+    opts.n = 30;
+    opts.k = 3;
+    opts.seed = 11;
+    opts.within = 20;
+    opts.between = 2;
+    return opts;
 }
 
 TEST(Simulate, PlantsContiguousGroupsWithZeroDiagonal) {
-    const kivsim::SimData sim = kivsim::simulate(smallSpec());
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
     ASSERT_EQ(sim.matrix.size(), 30u);
     ASSERT_EQ(sim.names.size(), 30u);
     ASSERT_EQ(sim.group.size(), 30u);
@@ -40,15 +40,15 @@ TEST(Simulate, PlantsContiguousGroupsWithZeroDiagonal) {
 }
 
 TEST(Simulate, SameSeedSameMatrixOtherSeedOtherMatrix) {
-    kivsim::SimSpec spec = smallSpec();
-    const kivsim::SimData a = kivsim::simulate(spec);
-    EXPECT_EQ(kivsim::simulate(spec).matrix, a.matrix);
-    spec.seed = 12;
-    EXPECT_NE(kivsim::simulate(spec).matrix, a.matrix);
+    kivsim::SimOptions opts = smallOptions();
+    const kivsim::SimData a = kivsim::simulate(opts);
+    EXPECT_EQ(kivsim::simulate(opts).matrix, a.matrix);
+    opts.seed = 12;
+    EXPECT_NE(kivsim::simulate(opts).matrix, a.matrix);
 }
 
 TEST(Simulate, CopiesMoreWithinGroupsThanBetween) {
-    const kivsim::SimData sim = kivsim::simulate(smallSpec());
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
     double within = 0, between = 0;
     int nWithin = 0, nBetween = 0;
     for (int i = 0; i < 30; ++i) {
@@ -69,19 +69,19 @@ TEST(Simulate, CopiesMoreWithinGroupsThanBetween) {
 }
 
 TEST(Simulate, RefusesImpossibleSettings) {
-    kivsim::SimSpec spec = smallSpec();
-    spec.k = 31;
-    EXPECT_THROW(kivsim::simulate(spec), std::string);
-    spec = smallSpec();
-    spec.n = 0;
-    EXPECT_THROW(kivsim::simulate(spec), std::string);
-    spec = smallSpec();
-    spec.within = -1;
-    EXPECT_THROW(kivsim::simulate(spec), std::string);
+    kivsim::SimOptions opts = smallOptions();
+    opts.k = 31;
+    EXPECT_THROW(kivsim::simulate(opts), std::string);
+    opts = smallOptions();
+    opts.n = 0;
+    EXPECT_THROW(kivsim::simulate(opts), std::string);
+    opts = smallOptions();
+    opts.within = -1;
+    EXPECT_THROW(kivsim::simulate(opts), std::string);
 }
 
 TEST(Simulate, CopyFileReadsBackWithNamesAndFactor) {
-    const kivsim::SimData sim = kivsim::simulate(smallSpec());
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
     std::stringstream file;
     kivsim::writeCopyFile(file, sim, 0.2853);
     const kiv::Data d(file, "sim.csv", 0, true, true);
@@ -94,7 +94,7 @@ TEST(Simulate, CopyFileReadsBackWithNamesAndFactor) {
 }
 
 TEST(Simulate, FixedFileMergesTheFirstMembersOfEachGroup) {
-    const kivsim::SimData sim = kivsim::simulate(smallSpec());
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
     kiv::Data d(&sim.matrix, sim.names);
     std::stringstream fixed;
     kivsim::writeFixedFile(fixed, sim, 4);

@@ -40,13 +40,13 @@ std::vector<double> visitShares(const InfMCMC& mc, const ExactPosterior& ex, lon
 }
 
 std::unique_ptr<Data> simulatedData(int n, int k, unsigned long seed) {
-    kivsim::SimSpec spec;
-    spec.n = n;
-    spec.k = k;
-    spec.seed = seed;
-    spec.within = 4;
-    spec.between = 1;
-    kivsim::SimData sim = kivsim::simulate(spec);
+    kivsim::SimOptions opts;
+    opts.n = n;
+    opts.k = k;
+    opts.seed = seed;
+    opts.within = 4;
+    opts.between = 1;
+    kivsim::SimData sim = kivsim::simulate(opts);
     return std::make_unique<Data>(&sim.matrix, sim.names);
 }
 
