@@ -215,18 +215,7 @@ void Inf1::linkNodes(int i, int j, double d, bool usepopnodes, bool intree, bool
     ++assignednodes;
 }
 
-bool Inf1::testIgnorePop(int pop) const {
-    const std::vector<int> l = state->getIndInPop(pop);
-    bool found = false;
-    for (int r : l)
-        if (data->getIgnore(r)) {
-            found = true;
-            break;
-        }
-    if (found && l.size() > 1)
-        std::cerr << "WARNING!!! VV plist=" << l.size() << " But ignoring population!" << std::endl;
-    return found;
-}
+bool Inf1::testIgnorePop(int pop) const { return holdsIgnored(*state, pop); }
 
 std::vector<int> Inf1::ignoreIgnorables(std::vector<int> list) const {
     list.erase(

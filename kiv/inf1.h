@@ -117,6 +117,22 @@ class Inf1 {
     // Whether row i comes before row j in the member list of their common population.
     bool inOrder(int i, int j) const;
 
+    // The reverse of one merge step: each population of two or more members is split
+    // greedily (State::splitSAMSgreedy over at most test_max seed pairs) and the split with
+    // the highest log posterior is kept; with stopattop only one that raises it. The tree
+    // then becomes the skeleton of the new partition: merges made before are undone and
+    // merge heights start again from 0. Returns true when a split was made.
+    bool doBestSplit(bool stopattop);
+    // Split steps until none is made or every row is alone.
+    void splitHillClimb(bool stopattop);
+    // Sorts the populations of in (null: the builder's own state) by where their first
+    // members stand in the member lists of the builder's state, population 0 first. in
+    // must be a partition of the builder's rows without empty populations.
+    void reorderState(State* in);
+    // Moves the populations of in (null: the builder's own state) that hold an ignored
+    // super individual before all the others; the others keep their order.
+    void reorderSuper(State* in);
+
   private:
     struct Candidates {
         std::vector<int> first, second;
@@ -140,6 +156,14 @@ class Inf1 {
     bool skipPair(int a, int b) const;
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
     void checkTreeAgainstPartition(const std::vector<char>& hasleaf) const;
+    void checkSplittable(const char* where) const;
+    bool anyPopulationSplittable() const;
+    void rebuildSkeleton();
+    State* reorderTarget(State* in, const char* where) const;
+    bool holdsIgnored(const State& s, int pop) const;
+    std::string firstName(const State& s, int pop) const;
+    void printFirstNames(const State& s, int last) const;
+    void movePopulation(State* s, int from, int to);
 
     Data* data = nullptr;
     State* state = nullptr;
