@@ -215,7 +215,9 @@ void Inf1::linkNodes(int i, int j, double d, bool usepopnodes, bool intree, bool
     ++assignednodes;
 }
 
-bool Inf1::testIgnorePop(int pop) const { return holdsIgnored(*state, pop); }
+bool Inf1::testIgnorePop(int pop) const {
+    return holdsIgnored(*state, pop);
+}
 
 std::vector<int> Inf1::ignoreIgnorables(std::vector<int> list) const {
     list.erase(
