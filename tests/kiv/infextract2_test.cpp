@@ -22,7 +22,9 @@ namespace {
 using test::Groups;
 using test::ScratchFile;
 
-std::string thrownBy(const std::function<void()>& f) { return test::quietlyThrownBy(f); }
+std::string thrownBy(const std::function<void()>& f) {
+    return test::quietlyThrownBy(f);
+}
 
 struct Block {
     std::string pops;

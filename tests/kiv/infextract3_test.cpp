@@ -24,7 +24,9 @@ using test::Groups;
 using test::HandTree;
 using test::ScratchFile;
 
-std::string thrownBy(const std::function<void()>& f) { return test::quietlyThrownBy(f); }
+std::string thrownBy(const std::function<void()>& f) {
+    return test::quietlyThrownBy(f);
+}
 
 // Every node of the subtree under top, in post-order.
 std::vector<Node*> nodesUnder(Node* top) {

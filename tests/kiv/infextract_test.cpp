@@ -22,7 +22,9 @@ namespace {
 using test::Matrix;
 using test::ScratchFile;
 
-std::string thrownBy(const std::function<void()>& f) { return test::quietlyThrownBy(f); }
+std::string thrownBy(const std::function<void()>& f) {
+    return test::quietlyThrownBy(f);
+}
 
 class MeanCoincidence : public ::testing::Test {
   protected:
