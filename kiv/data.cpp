@@ -328,10 +328,27 @@ void Data::forceNames() {
     while (names.size() < data.size()) names.push_back(getnames(static_cast<int>(names.size())));
 }
 
-int Data::getIndex(const std::string& name) const {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int>(i);
+bool Data::lookUpName(const std::string& name, int* index) const {
+    auto hit = nameindex.find(name);
+    const auto current = [&] {
+        return hit != nameindex.end() && static_cast<std::size_t>(hit->second) < names.size() &&
+               names[hit->second] == name;
+    };
+    if (!current()) {
+        nameindex.clear();
+        nameindex.reserve(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            nameindex.emplace(names[i], static_cast<int>(i));  // the first row of a name
+        hit = nameindex.find(name);
+        if (!current()) return false;
     }
+    *index = hit->second;
+    return true;
+}
+
+int Data::getIndex(const std::string& name) const {
+    int found = -1;
+    if (lookUpName(name, &found)) return found;
     long index = 0;
     if (!parseLong(name, index).ok()) return -1;
     if (index < static_cast<long>(names.size()) || index >= getDim()) return -1;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv {
@@ -94,6 +95,12 @@ class Data {
     double datacfactor = -1;
     int numignore = 0;
     std::string filename;
+
+    // Name lookups of getIndex, filled on demand. Every entry is checked against `names`
+    // when used and the table is rebuilt on a miss, so changes to `names` never need to
+    // update it.
+    bool lookUpName(const std::string& name, int* index) const;
+    mutable std::unordered_map<std::string, int> nameindex;
 };
 
 }  // namespace kiv

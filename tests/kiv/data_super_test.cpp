@@ -491,3 +491,23 @@ TEST(ApplySuper, CopyTakenBeforeAFailedFileIsUntouched) {
 }
 
 }  // namespace
+
+// Name lookups are answered from a table made on first use; merging renames and removes
+// rows behind it, and every later lookup must still see the matrix as it is.
+TEST(ApplySuper, NameLookupsFollowRenamedAndRemovedRows) {
+    kiv::Data d = abcd();
+    ASSERT_EQ(d.getIndex("C"), 2);
+    ASSERT_EQ(d.getIndex("D"), 3);
+    d.applySuper("Cont", {0, 2});
+    EXPECT_EQ(d.getIndex("Cont"), 0);
+    EXPECT_EQ(d.getIndex("A"), -1);
+    EXPECT_EQ(d.getIndex("C"), -1);
+    EXPECT_EQ(d.getIndex("B"), 1);
+    EXPECT_EQ(d.getIndex("D"), 2);
+    const kiv::Data copy = d;
+    d.applySuper("All", {0, 1});
+    EXPECT_EQ(d.getIndex("All"), 0);
+    EXPECT_EQ(d.getIndex("D"), 1);
+    EXPECT_EQ(copy.getIndex("Cont"), 0);
+    EXPECT_EQ(copy.getIndex("All"), -1);
+}
