@@ -17,6 +17,7 @@ namespace kiv {
 namespace {
 
 using test::fixture;
+using test::loadSimulatedRun;
 using test::loadTreeDataSet;
 using test::readWhole;
 using test::TempDir;
@@ -41,21 +42,7 @@ std::string partitionText(const InputData& data) {
 class SmallRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        kivsim::SimOptions opts;
-        opts.n = 12;
-        opts.k = 2;
-        opts.seed = 3;
-        std::ofstream out(dir.file("sim.csv"));
-        kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
-        out.close();
-        data.setCopyDir(dir.path());
-        data.setCopyName("sim.csv");
-        ASSERT_TRUE(data.readCopyFile());
-        data.setMcmcDir(dir.path());
-        data.setMcmcName("run.xml");
-        data.setTreeDir(dir.path());
-        data.setTreeName("tree.xml");
-        data.mcmcconst = 0.5;
+        ASSERT_TRUE(loadSimulatedRun(data, dir, 12, 3));
         data.mcmcburnin = 100;
         data.mcmcrunlength = 200;
         data.mcmcskip = 10;

@@ -19,6 +19,7 @@
 namespace kiv {
 namespace {
 
+using test::loadSimulatedRun;
 using test::readWhole;
 using test::TempDir;
 using ::testing::HasSubstr;
@@ -55,23 +56,10 @@ class ProgressDialogTest : public ::testing::Test {
         frame = new wxFrame(nullptr, wxID_ANY, "data", wxPoint(50, 50), wxSize(300, 200));
         panel = new wxPanel(frame);
         frame->Show();
-        kivsim::SimOptions opts;
-        opts.n = 10;
-        opts.k = 2;
-        std::ofstream out(dir.file("sim.csv"));
-        kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
-        out.close();
-        data.setCopyDir(dir.path());
-        data.setCopyName("sim.csv");
-        ASSERT_TRUE(data.readCopyFile());
-        data.setMcmcDir(dir.path());
-        data.setMcmcName("run.xml");
-        data.setTreeDir(dir.path());
-        data.setTreeName("tree.xml");
+        ASSERT_TRUE(loadSimulatedRun(data, dir, 10, 1));
         data.mcmcburnin = 20;
         data.mcmcrunlength = 100;
         data.mcmcskip = 10;
-        data.mcmcconst = 0.5;
         data.treetype = 1;
         data.treetestmax = 50;
     }

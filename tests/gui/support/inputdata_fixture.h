@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gui/inputdata.h"
+#include "tools/simdata.h"
 
 namespace kiv::test {
 
@@ -87,6 +88,26 @@ inline bool loadFourRows(InputData& data, bool withFixed = false) {
     nameCopyFile(data, "inputdata_copy4.csv", withFixed ? "inputdata_fixed4.txt" : "");
     data.setMcmcDir(KIV_TEST_DATA_DIR);
     data.setMcmcName("inputdata_mcmc3.xml");
+    return data.readCopyFile();
+}
+
+// Reads n simulated individuals in two planted groups (sim.csv in dir, c = 0.5) and names
+// run.xml and tree.xml in dir as the data set's MCMC and tree files.
+inline bool loadSimulatedRun(InputData& data, const TempDir& dir, int n, unsigned long seed) {
+    kivsim::SimOptions opts;
+    opts.n = n;
+    opts.k = 2;
+    opts.seed = seed;
+    std::ofstream out(dir.file("sim.csv"));
+    kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
+    out.close();
+    data.setCopyDir(dir.path());
+    data.setCopyName("sim.csv");
+    data.setMcmcDir(dir.path());
+    data.setMcmcName("run.xml");
+    data.setTreeDir(dir.path());
+    data.setTreeName("tree.xml");
+    data.mcmcconst = 0.5;
     return data.readCopyFile();
 }
 
