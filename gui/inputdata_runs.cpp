@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gui/inputdata.h"
-#include "gui/inputdata_output.h"
+#include "kiv/replacingfile.h"
 #include "gui/inputdata_parts.h"
 #include "gui/runprogress.h"
 #include "kiv/data.h"

@@ -13,6 +13,7 @@
 #include "kiv/inf1.h"
 #include "kiv/kvxml.h"
 #include "kiv/node.h"
+#include "kiv/replacingfile.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -160,22 +161,13 @@ std::unique_ptr<Inf1> GlobalReadTree(std::string filename, Data* d, double alpha
 }
 
 void writeTreeFile(const std::string& filename, const Inf1& tree, const State* partition) {
-    const std::string temp = filename + ".tmp";
+    ReplacingFile file(filename);
     try {
-        std::ofstream out(temp, std::ios::out | std::ios::trunc);
-        if (!out) throw std::string("Unable to open file " + temp + " for writing!");
-        out.imbue(std::locale::classic());
-        tree.exportTreeFile(&out, partition);
-        out.close();
-        if (!out) throw std::string("Tree file: the output stream failed, the file is incomplete!");
+        if (!file.open()) throw std::string("the file could not be created!");
+        tree.exportTreeFile(file.stream(), partition);
+        file.commit();
     } catch (const std::string& e) {
-        std::remove(temp.c_str());
         throw std::string("Unable to write tree file " + filename + ": " + e);
-    }
-    if (std::rename(temp.c_str(), filename.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw std::string("Unable to write tree file " + filename +
-                          ": the finished file could not be moved into place!");
     }
 }
 

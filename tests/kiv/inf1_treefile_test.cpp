@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "kiv/inf1.h"
 #include "kiv/node.h"
 #include "kiv/state.h"
+#include "kiv/support/files.h"
 #include "kiv/support/inf1_fixture.h"
 #include "tools/simdata.h"
 
@@ -277,13 +280,17 @@ TEST_F(TreeFile, FailingStreamIsReportedNotTakenAsWritten) {
 
 TEST_F(TreeFile, FailedWriteLeavesTheEarlierFile) {
     auto tree = mergedAbcd();
+    test::TempDir dir;
+    const std::string path = dir.file("tree.xml");
+    test::writeWhole(path, "earlier contents\n");
+    // Without a partition the file cannot be completed.
+    EXPECT_THAT(test::thrownBy([&] { writeTreeFile(path, *tree, nullptr); }),
+                HasSubstr("Unable to write tree file " + path));
+    EXPECT_EQ(test::readFile(path), "earlier contents\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file is left behind
     test::TempFile target("earlier contents\n");
-    const std::string temp = target.path() + ".tmp";
-    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);  // the temporary file cannot be made
-    EXPECT_THAT(test::thrownBy([&] { writeTreeFile(target.path(), *tree, partition.get()); }),
-                HasSubstr("Unable to write tree file " + target.path()));
-    EXPECT_EQ(test::readFile(target.path()), "earlier contents\n");
-    rmdir(temp.c_str());
 
     writeTreeFile(target.path(), *tree, partition.get());
     EXPECT_EQ(test::readFile(target.path()), test::readFile(kGolden));

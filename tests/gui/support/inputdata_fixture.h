@@ -12,24 +12,13 @@
 #include <string>
 
 #include "gui/inputdata.h"
+#include "kiv/support/files.h"
 #include "tools/simdata.h"
 
 namespace kiv::test {
 
 inline std::string fixture(const std::string& name) {
     return std::string(KIV_TEST_DATA_DIR) + "/" + name;
-}
-
-inline std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeWhole(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 // The std::string that f throws, or a text saying that it threw none.
@@ -42,26 +31,6 @@ std::string thrownText(F&& f) {
     }
     return "<nothing thrown>";
 }
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        char name[] = "/tmp/kivdata_test.XXXXXX";
-        if (mkdtemp(name) != nullptr) dir = name;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return dir; }
-    std::string file(const std::string& name) const { return dir + "/" + name; }
-
-  private:
-    std::string dir;
-};
 
 // Points the data set at a copy matrix (and a fixed file, when named) without reading it.
 inline void nameCopyFile(InputData& data, const std::string& copy, const std::string& fixed = "") {

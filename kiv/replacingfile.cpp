@@ -1,4 +1,4 @@
-#include "gui/inputdata_output.h"
+#include "kiv/replacingfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "gui/inputdata_output.h"
+#include "kiv/replacingfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "gui/support/inputdata_fixture.h"
+#include "kiv/support/files.h"
 
 namespace kiv {
 namespace {

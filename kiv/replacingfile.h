@@ -1,5 +1,5 @@
-#ifndef KIV_GUI_INPUTDATA_OUTPUT_H
-#define KIV_GUI_INPUTDATA_OUTPUT_H
+#ifndef KIV_REPLACINGFILE_H
+#define KIV_REPLACINGFILE_H
 
 #include <fstream>
 #include <string>
