@@ -320,6 +320,17 @@ class State {
     double entryLogLgamma(int i, int j) const;
     void checkRowIndex(int i, const char* where) const;
     void checkLengthsKept(const char* where) const;
+    // Checks row i and population pop (and that lengths are kept, when asked) for the
+    // row-to-population sums, then sums entry(j) over the member rows j of pop.
+    template <class Entry>
+    double sumOverMembers(int i, int pop, bool lengths, const char* where, Entry entry) const {
+        if (lengths) checkLengthsKept(where);
+        checkRowIndex(i, where);
+        checkPopIndex(pop, where);
+        double sum = 0;
+        for (int j : indinp[pop]) sum += entry(j);
+        return sum;
+    }
     void rowSumsByPop(int i, RowSums* out, bool withlengths) const;
     void colSumsByPop(int i, RowSums* out, bool withlengths) const;
     void applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,

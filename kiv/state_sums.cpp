@@ -148,77 +148,45 @@ double State::calcSumXab(int a, int b, bool cf) const {
 }
 
 double State::sumX(int i, int pop, bool cf) const {
-    checkRowIndex(i, "Error in sumX");
-    checkPopIndex(pop, "Error in sumX");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += cf ? entryX(i, j) : data->get(i, j);
-    return sum;
+    return sumOverMembers(i, pop, false, "Error in sumX",
+                          [&](int j) { return cf ? entryX(i, j) : data->get(i, j); });
 }
 
 double State::sumY(int pop, int i, bool cf) const {
-    checkRowIndex(i, "Error in sumY");
-    checkPopIndex(pop, "Error in sumY");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += cf ? entryX(j, i) : data->get(j, i);
-    return sum;
+    return sumOverMembers(i, pop, false, "Error in sumY",
+                          [&](int j) { return cf ? entryX(j, i) : data->get(j, i); });
 }
 
 double State::sumLx(int i, int pop) const {
-    checkLengthsKept("Error in sumLx");
-    checkRowIndex(i, "Error in sumLx");
-    checkPopIndex(pop, "Error in sumLx");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += entryL(i, j);
-    return sum;
+    return sumOverMembers(i, pop, true, "Error in sumLx", [&](int j) { return entryL(i, j); });
 }
 
 double State::sumLy(int pop, int i) const {
-    checkLengthsKept("Error in sumLy");
-    checkRowIndex(i, "Error in sumLy");
-    checkPopIndex(pop, "Error in sumLy");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += entryL(j, i);
-    return sum;
+    return sumOverMembers(i, pop, true, "Error in sumLy", [&](int j) { return entryL(j, i); });
 }
 
 double State::sumlogLpix(int i, int pop) const {
-    checkLengthsKept("Error in sumlogLpix");
-    checkRowIndex(i, "Error in sumlogLpix");
-    checkPopIndex(pop, "Error in sumlogLpix");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += entryLogLpi(i, j);
-    return sum;
+    return sumOverMembers(i, pop, true, "Error in sumlogLpix",
+                          [&](int j) { return entryLogLpi(i, j); });
 }
 
 double State::sumlogLpiy(int pop, int i) const {
-    checkLengthsKept("Error in sumlogLpiy");
-    checkRowIndex(i, "Error in sumlogLpiy");
-    checkPopIndex(pop, "Error in sumlogLpiy");
-    double sum = 0;
-    for (int j : indinp[pop]) sum += entryLogLpi(j, i);
-    return sum;
+    return sumOverMembers(i, pop, true, "Error in sumlogLpiy",
+                          [&](int j) { return entryLogLpi(j, i); });
 }
 
 double State::sumlogLgammax(int i, int pop) const {
-    checkRowIndex(i, "Error in sumlogLgammax");
-    checkPopIndex(pop, "Error in sumlogLgammax");
-    double sum = 0;
-    for (int j : indinp[pop]) {
+    return sumOverMembers(i, pop, false, "Error in sumlogLgammax", [&](int j) {
         const double v = data->get(i, j);
-        if (v != 0) sum += mylgamma(v);
-    }
-    return sum;
+        return v != 0 ? mylgamma(v) : 0.0;
+    });
 }
 
 double State::sumlogLgammay(int pop, int i) const {
-    checkRowIndex(i, "Error in sumlogLgammay");
-    checkPopIndex(pop, "Error in sumlogLgammay");
-    double sum = 0;
-    for (int j : indinp[pop]) {
+    return sumOverMembers(i, pop, false, "Error in sumlogLgammay", [&](int j) {
         const double v = data->get(j, i);
-        if (v != 0) sum += mylgamma(v);
-    }
-    return sum;
+        return v != 0 ? mylgamma(v) : 0.0;
+    });
 }
 
 double State::calcSumLab(int a, int b) const {
