@@ -161,6 +161,8 @@ class InfMCMC {
     static std::string fmt(double v);
     void trace(const std::string& line) const;
     void traceState() const;
+    void traceMergeAndSplitProposal(double q1, double q2) const;
+    void traceOutcome(bool accepted, double newlp, double oldlp) const;
 
     Data* data;
     Data* dlength;

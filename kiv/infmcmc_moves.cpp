@@ -147,6 +147,18 @@ bool InfMCMC::moveMergeAndSplit(bool greedy) {
 
 // j was drawn among the rows outside i's population, so the pair is chosen with
 // probability 1 / (N (N - n_i)), and the reverse move's with 1 / (N (N - n_i')).
+void InfMCMC::traceMergeAndSplitProposal(double q1, double q2) const {
+    trace("PROPOSED STATE:");
+    traceState();
+    trace("PROPOSED MERGE&SPLIT LOG PROB=" + fmt(q1) + "-" + fmt(q2));
+}
+
+void InfMCMC::traceOutcome(bool accepted, double newlp, double oldlp) const {
+    trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
+          " versus oldLL=" + fmt(oldlp));
+    traceState();
+}
+
 bool InfMCMC::acceptMergeAndSplit(double oldlp, double newlp, double q1, double q2,
                                   double logPairRatio, bool greedy) {
     if (greedy) return newlp > oldlp;
@@ -176,11 +188,7 @@ bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
     const double q2 = state->splitSAMS(i, j, false, nullptr, nullptr);
     const double newlp = oldlp + touchedTerms({state->getPop(i), state->getPop(j)}) - oldterms;
     const double outsideAfter = N - state->getPlength(state->getPop(i));
-    if (verbose) {
-        trace("PROPOSED STATE:");
-        traceState();
-        trace("PROPOSED MERGE&SPLIT LOG PROB=" + fmt(q1) + "-" + fmt(q2));
-    }
+    if (verbose) traceMergeAndSplitProposal(q1, q2);
     const bool accepted = acceptMergeAndSplit(
         oldlp, newlp, q1, q2, std::log(outsideBefore) - std::log(outsideAfter), greedy);
     if (accepted) {
@@ -197,11 +205,7 @@ bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
         restoreParams(popi, pi);
         restoreParams(popj, pj);
     }
-    if (verbose) {
-        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
-              " versus oldLL=" + fmt(oldlp));
-        traceState();
-    }
+    if (verbose) traceOutcome(accepted, newlp, oldlp);
     return accepted;
 }
 
@@ -223,22 +227,14 @@ bool InfMCMC::mergeAndSplitLiteral(int i, int j, bool greedy) {
     const double q2 = state->splitSAMS(i, j, false, nullptr, nullptr);
     const double newlp = wholePosterior();
     const double outsideAfter = N - state->getPlength(state->getPop(i));
-    if (verbose) {
-        trace("PROPOSED STATE:");
-        traceState();
-        trace("PROPOSED MERGE&SPLIT LOG PROB=" + fmt(q1) + "-" + fmt(q2));
-    }
+    if (verbose) traceMergeAndSplitProposal(q1, q2);
     const bool accepted = acceptMergeAndSplit(
         oldlp, newlp, q1, q2, std::log(outsideBefore) - std::log(outsideAfter), greedy);
     if (accepted)
         logstateprob = newlp;
     else
         replaceState(std::move(saved));
-    if (verbose) {
-        trace(std::string(accepted ? "Accepted:" : "Rejected:") + "LL=" + fmt(newlp) +
-              " versus oldLL=" + fmt(oldlp));
-        traceState();
-    }
+    if (verbose) traceOutcome(accepted, newlp, oldlp);
     return accepted;
 }
 

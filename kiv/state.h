@@ -320,6 +320,18 @@ class State {
     double entryLogLgamma(int i, int j) const;
     void checkRowIndex(int i, const char* where) const;
     void checkLengthsKept(const char* where) const;
+    // Sums entry(i, j) over the member rows i of a and j of b, once the lengths and both
+    // populations are checked (for the from-scratch length sums).
+    template <class Entry>
+    double sumOverBlock(int a, int b, const char* where, Entry entry) const {
+        checkLengthsKept(where);
+        checkPopIndex(a, where);
+        checkPopIndex(b, where);
+        double sum = 0;
+        for (int i : indinp[a])
+            for (int j : indinp[b]) sum += entry(i, j);
+        return sum;
+    }
     // Checks row i and population pop (and that lengths are kept, when asked) for the
     // row-to-population sums, then sums entry(j) over the member rows j of pop.
     template <class Entry>

@@ -190,37 +190,20 @@ double State::sumlogLgammay(int pop, int i) const {
 }
 
 double State::calcSumLab(int a, int b) const {
-    checkLengthsKept("Error in calcSumLab");
-    checkPopIndex(a, "Error in calcSumLab");
-    checkPopIndex(b, "Error in calcSumLab");
-    double sum = 0;
-    for (int i : indinp[a])
-        for (int j : indinp[b]) sum += entryL(i, j);
-    return sum;
+    return sumOverBlock(a, b, "Error in calcSumLab", [&](int i, int j) { return entryL(i, j); });
 }
 
 double State::calcSumlogLpi(int a, int b) const {
-    checkLengthsKept("Error in calcSumlogLpi");
-    checkPopIndex(a, "Error in calcSumlogLpi");
-    checkPopIndex(b, "Error in calcSumlogLpi");
-    double sum = 0;
-    for (int i : indinp[a])
-        for (int j : indinp[b]) sum += entryLogLpi(i, j);
-    return sum;
+    return sumOverBlock(a, b, "Error in calcSumlogLpi",
+                        [&](int i, int j) { return entryLogLpi(i, j); });
 }
 
 double State::calcSumlogLgamma(int a, int b) const {
-    checkLengthsKept("Error in calcSumlogLgamma");
-    checkPopIndex(a, "Error in calcSumlogLgamma");
-    checkPopIndex(b, "Error in calcSumlogLgamma");
-    double sum = 0;
-    for (int i : indinp[a])
-        for (int j : indinp[b]) {
-            if (entryL(i, j) == 0) continue;
-            std::cout << "R" << data->get(i, j) << std::endl;
-            sum += mylgamma(data->get(i, j));
-        }
-    return sum;
+    return sumOverBlock(a, b, "Error in calcSumlogLgamma", [&](int i, int j) {
+        if (entryL(i, j) == 0) return 0.0;
+        std::cout << "R" << data->get(i, j) << std::endl;
+        return mylgamma(data->get(i, j));
+    });
 }
 
 double State::calcMu(int i) const {
