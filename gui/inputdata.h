@@ -30,9 +30,10 @@ constexpr int DATAVIS_AGDATASIMPLE = 104;  // copy data averaged by population, 
 // them, the display orders of individuals and populations, names, label flags,
 // classification labels, MCMC traces and per-continent colour ranges.
 //
-// The record is plain: windows read its fields directly. It owns d, dbackup, tree,
-// treedata and beststate. Loads and runs report failures on the standard error stream and
-// return false; queries throw a std::string.
+// The record is plain: windows read its fields directly. It owns d, dbackup, treedata,
+// tree and beststate through std::unique_ptr, so that each is freed in one place whatever
+// path replaces or drops it; the record cannot be copied. Loads and runs report failures
+// on the standard error stream and return false; queries throw a std::string.
 //
 // Indices: a data row addresses d and beststate; a display position is mapped to a data
 // row through getorder(); a population number p addresses popnames, popnodes, indlist and
@@ -222,10 +223,14 @@ class InputData {
     long treehillclimbsteps = 10000;
     int treetype = 3;
     bool usefixedfile = false;
-    kiv::Data* d = nullptr;
-    kiv::Data* dbackup = nullptr;
-    kiv::Inf1* tree = nullptr;
-    kiv::State* beststate = nullptr;
+    std::unique_ptr<kiv::Data> d;
+    std::unique_ptr<kiv::Data> dbackup;
+    // The private copy of the matrix that a generated tree was built on and still refers
+    // to; null for a tree read from a file, which refers to d. Declared before the tree so
+    // that the tree goes first.
+    std::unique_ptr<kiv::Data> treedata;
+    std::unique_ptr<kiv::Inf1> tree;
+    std::unique_ptr<kiv::State> beststate;
     std::vector<std::vector<double>> td;
     std::vector<std::vector<double>> pcmat;
     std::vector<std::vector<double>> popaverages;
@@ -251,9 +256,6 @@ class InputData {
     std::vector<int> classificationIndex;
     double popscale = 1.0;
     bool rescaletree = false;
-    // The private copy of the matrix that a generated tree was built on and still refers
-    // to; null for a tree read from a file, which refers to d.
-    kiv::Data* treedata = nullptr;
 
   private:
     struct TreeParts;
@@ -269,8 +271,8 @@ class InputData {
     void swapTreeParts(TreeParts& parts);
     TreeParts takeTreeParts();
     void putTreeParts(TreeParts&& parts);
-    void installTree(kiv::Inf1* newtree, kiv::State* newbest, kiv::Data* newtreedata);
-    void deleteTreeObjects();
+    void installTree(std::unique_ptr<kiv::Inf1> newtree, std::unique_ptr<kiv::State> newbest,
+                     std::unique_ptr<kiv::Data> newtreedata);
     void deriveFromTree();
     void readHeaderValues(const std::string& path);
     bool readTreeFile(const std::string& path);

@@ -3,15 +3,20 @@
 
 // The private pieces of InputData shared by its source files; nothing else includes this.
 
+#include <memory>
 #include <vector>
 
 #include "gui/inputdata.h"
+#include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/state.h"
 
-// Everything a data set holds because of its tree and best partition.
+// Everything a data set holds because of its tree and best partition. The matrix copy is
+// declared before the tree that refers to it, so that the tree is freed first.
 struct InputData::TreeParts {
-    kiv::Inf1* tree = nullptr;
-    kiv::State* beststate = nullptr;
-    kiv::Data* treedata = nullptr;
+    std::unique_ptr<kiv::Data> treedata;
+    std::unique_ptr<kiv::Inf1> tree;
+    std::unique_ptr<kiv::State> beststate;
     std::vector<int> order, treepoporder, poporder, popnodes, displaylabels, contindex;
     std::vector<std::vector<int>> indlist;
     std::vector<wxString> popnames;

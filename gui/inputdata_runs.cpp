@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "gui/inputdata.h"
-#include "kiv/replacingfile.h"
 #include "gui/inputdata_parts.h"
 #include "gui/runprogress.h"
 #include "kiv/data.h"
@@ -12,6 +11,7 @@
 #include "kiv/infmcmc.h"
 #include "kiv/kivfunctions.h"
 #include "kiv/kvxml.h"
+#include "kiv/replacingfile.h"
 #include "kiv/state.h"
 
 namespace {
@@ -60,8 +60,8 @@ bool InputData::runMCMC(RunProgress* progress) {
     std::ostream* os = file.stream();
     try {
         auto* start =
-            new kiv::State(d, -1, beta4Prior(mcmcconst), 1.0, 4, mcmcconst, nullptr, -1, 1);
-        kiv::InfMCMC sampler(d, start, nullptr, -1, 0.0, false);
+            new kiv::State(d.get(), -1, beta4Prior(mcmcconst), 1.0, 4, mcmcconst, nullptr, -1, 1);
+        kiv::InfMCMC sampler(d.get(), start, nullptr, -1, 0.0, false);
         sampler.exportXmlHead(os, mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip);
         sampler.exportXmlComment(os, "");
         bool going = true;
@@ -95,7 +95,7 @@ bool InputData::generateTree(RunProgress* progress) {
     const std::string path = mcmcPath();
     std::cout << "generating tree from " << path << std::endl;
     try {
-        auto copy = std::make_unique<kiv::Data>(d);
+        auto copy = std::make_unique<kiv::Data>(d.get());
         progress->update(0);
         const std::vector<double> bvec = beta4Prior(mcmcconst);
         std::unique_ptr<kiv::Inf1> fresh =
@@ -103,17 +103,17 @@ bool InputData::generateTree(RunProgress* progress) {
                            4.0, bvec, -1, 1, nullptr, nullptr, true, false, 0, false);
         progress->update(50);
         auto best = std::make_unique<kiv::State>(fresh->getState());
-        best->setData(d);
+        best->setData(d.get());
         fresh->mergeHillClimb(nullptr, false, 1);
         progress->update(100);
         {
             kiv::KvXml reader(path);
-            kiv::InfExtract3 support(d, &reader, fresh->getNodes(), false);
+            kiv::InfExtract3 support(d.get(), &reader, fresh->getNodes(), false);
         }
         checkTreeFitsPartition(*fresh, *best, path);
         std::cout << "success!" << std::endl;
         fresh->printTree(&std::cout, true);
-        installTree(fresh.release(), best.release(), copy.release());
+        installTree(std::move(fresh), std::move(best), std::move(copy));
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
         return false;

@@ -181,7 +181,7 @@ TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
     data.treetype = 1;
     PlainRunProgress first;
     ASSERT_TRUE(data.generateTree(&first));
-    const kiv::Inf1* tree = data.tree;
+    const kiv::Inf1* tree = data.tree.get();
     const std::string partition = partitionText(data);
     const std::string treeText = readWhole(dir.file("tree.xml"));
     for (int type : {1, 2, 3}) {
@@ -194,7 +194,7 @@ TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
             EXPECT_FALSE(data.generateTree(&second)) << mcmc;
             testing::internal::GetCapturedStdout();
             EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
-            EXPECT_EQ(data.tree, tree);
+            EXPECT_EQ(data.tree.get(), tree);
             EXPECT_EQ(partitionText(data), partition);
             EXPECT_EQ(readWhole(dir.file("tree.xml")), treeText);
         }
