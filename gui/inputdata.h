@@ -277,10 +277,6 @@ class InputData {
     void readHeaderValues(const std::string& path);
     bool readTreeFile(const std::string& path);
     void refuseBadPopOrder(const std::vector<int>& vec, const char* where) const;
-    // Throws a std::string unless every population of s is the set of leaves under one
-    // node of t and only the continents' leaves stand outside the tree.
-    void checkTreeFitsPartition(const kiv::Inf1& t, const kiv::State& s,
-                                const std::string& where) const;
 
     // Node and population lookups used per cell and per click, rebuilt after every change
     // of the tree or the partition.

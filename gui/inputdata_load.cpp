@@ -4,7 +4,7 @@
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
-#include "gui/inputdata_scaling.h"
+#include "kiv/continentscaling.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/infextract.h"
@@ -145,7 +145,6 @@ bool InputData::readTreeFile(const std::string& path) {
     try {
         std::unique_ptr<kiv::Inf1> fresh = kiv::GlobalReadTree(path, d.get(), 1.0, mcmcconst, 4.0,
                                                                beta4Prior(mcmcconst), -1, 1, false);
-        checkTreeFitsPartition(*fresh, *fresh->getState(), path);
         std::cout << "success!" << std::endl;
         auto best = std::make_unique<kiv::State>(fresh->getState());
         installTree(std::move(fresh), std::move(best), nullptr);

@@ -13,6 +13,7 @@
 #include "kiv/kvxml.h"
 #include "kiv/replacingfile.h"
 #include "kiv/state.h"
+#include "kiv/treefit.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ bool InputData::generateTree(RunProgress* progress) {
             kiv::KvXml reader(path);
             kiv::InfExtract3 support(d.get(), &reader, fresh->getNodes(), false);
         }
-        checkTreeFitsPartition(*fresh, *best, path);
+        kiv::checkTreeFitsPartition(fresh->getNodes(), fresh->getRoot(), *best, *d, path);
         std::cout << "success!" << std::endl;
         fresh->printTree(&std::cout, true);
         installTree(std::move(fresh), std::move(best), std::move(copy));
