@@ -12,14 +12,6 @@
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
 
-namespace {
-
-std::vector<double> beta4Prior(double c) {
-    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
-}
-
-}  // namespace
-
 bool InputData::readCopyFile() {
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
@@ -110,10 +102,11 @@ bool InputData::readMCMCtraces() {
         delta.clear();
         F.clear();
         kiv::KvXml reader(path);
-        const std::vector<double> bvec = beta4Prior(mcmcconst);
+        const std::vector<double> bvec = defaultPrior(mcmcconst);
         kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
         while (!reader.eof() && at >= 0) {
-            const kiv::State s(d.get(), &reader, bvec, 1.0, 4, 1.0, mcmcconst != 0, nullptr, -1, 1);
+            const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
+                               nullptr, kDataInference, kModelType);
             const double p = s.getP(), a = s.getAlpha(), b = s.getSumBeta(-1), dl = s.getDelta(0),
                          f = s.getBetaF(0);
             populations.push_back(p);
@@ -143,8 +136,9 @@ bool InputData::readTreeFile(const std::string& path) {
     if (d == nullptr) return false;
     std::cout << "Reading tree: " << path << std::endl;
     try {
-        std::unique_ptr<kiv::Inf1> fresh = kiv::GlobalReadTree(path, d.get(), 1.0, mcmcconst, 4.0,
-                                                               beta4Prior(mcmcconst), -1, 1, false);
+        std::unique_ptr<kiv::Inf1> fresh =
+            kiv::GlobalReadTree(path, d.get(), kAlpha, mcmcconst, kBetaModel,
+                                defaultPrior(mcmcconst), kDataInference, kModelType, false);
         std::cout << "success!" << std::endl;
         auto best = std::make_unique<kiv::State>(fresh->getState());
         installTree(std::move(fresh), std::move(best), nullptr);

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::vector<double> beta4Prior(double c) {
-    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
-}
-
 bool refuse(const std::string& why) {
     std::cerr << why << std::endl;
     return false;
@@ -36,7 +32,7 @@ bool InputData::mcmcSettingsUsable() const {
 }
 
 bool InputData::treeSettingsUsable() const {
-    if (treetype < 1 || treetype > 3)
+    if (!kiv::isTreeType(treetype))
         return refuse("Tree generation refused: the tree type must be 1, 2 or 3.");
     if (treetestmax < 1)
         return refuse("Tree generation refused: the number of merges tested must be at least 1.");
@@ -60,8 +56,8 @@ bool InputData::runMCMC(RunProgress* progress) {
     }
     std::ostream* os = file.stream();
     try {
-        auto* start =
-            new kiv::State(d.get(), -1, beta4Prior(mcmcconst), 1.0, 4, mcmcconst, nullptr, -1, 1);
+        auto* start = new kiv::State(d.get(), -1, defaultPrior(mcmcconst), kAlpha, kBetaModel,
+                                     mcmcconst, nullptr, kDataInference, kModelType);
         kiv::InfMCMC sampler(d.get(), start, nullptr, -1, 0.0, false);
         sampler.exportXmlHead(os, mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip);
         sampler.exportXmlComment(os, "");
@@ -98,10 +94,10 @@ bool InputData::generateTree(RunProgress* progress) {
     try {
         auto copy = std::make_unique<kiv::Data>(d.get());
         progress->update(0);
-        const std::vector<double> bvec = beta4Prior(mcmcconst);
-        std::unique_ptr<kiv::Inf1> fresh =
-            kiv::mergeTree(treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst,
-                           4.0, bvec, -1, 1, nullptr, nullptr, true, false, 0, false);
+        const std::vector<double> bvec = defaultPrior(mcmcconst);
+        std::unique_ptr<kiv::Inf1> fresh = kiv::mergeTree(
+            treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst, kBetaModel,
+            bvec, kDataInference, kModelType, nullptr, nullptr, true, false, 0, false);
         progress->update(50);
         auto best = std::make_unique<kiv::State>(fresh->getState());
         best->setData(d.get());
