@@ -176,9 +176,12 @@ class InputData {
 
     // Runs. The forms with a panel open a modal progress dialog on it (they are defined in
     // the window library); the forms with a RunProgress report to it. Settings a run
-    // cannot use (thinning below 1, negative lengths, a tree type outside 1-3) are refused
-    // before anything starts. Output files are written beside their target and renamed
-    // into place only when complete.
+    // cannot use (thinning below 1, negative lengths, a tree type outside 1-3, a merge-test
+    // cap of 0; a negative cap tests every pair) are refused before anything starts. Output
+    // files are written beside their target and renamed into place only when complete: the
+    // MCMC result file is NAME.part while the run goes on, each block written whole and
+    // flushed, renamed when the run ends or is cancelled and left as it is when the run
+    // fails. A target that is a symbolic link is written through.
     bool runMCMC(wxPanel* parent);
     bool runMCMC(RunProgress* progress);
     bool generateTree(wxPanel* parent);

@@ -34,8 +34,10 @@ bool InputData::mcmcSettingsUsable() const {
 bool InputData::treeSettingsUsable() const {
     if (!kiv::isTreeType(treetype))
         return refuse("Tree generation refused: the tree type must be 1, 2 or 3.");
-    if (treetestmax < 1)
-        return refuse("Tree generation refused: the number of merges tested must be at least 1.");
+    if (treetestmax == 0)
+        return refuse(
+            "Tree generation refused: the number of merges tested must not be 0 (a negative "
+            "number tests every pair).");
     if (treehillclimbsteps < 0)
         return refuse("Tree generation refused: the hill climbing steps must not be negative.");
     return true;
@@ -49,7 +51,9 @@ bool InputData::runMCMC(RunProgress* progress) {
     const std::string path = mcmcPath();
     std::cout << "generating mcmc: " << path << std::endl;
     progress->update(0);
-    kiv::ReplacingFile file(path);
+    // While the run goes on its blocks, each written whole and flushed, are in the visible
+    // file NAME.part, so a run killed part-way leaves a readable partial result.
+    kiv::ReplacingFile file(path, kiv::ReplacingFile::Temporary::Visible);
     if (!file.open()) {
         std::cerr << "Error opening file!" << std::endl;
         return false;
@@ -80,6 +84,10 @@ bool InputData::runMCMC(RunProgress* progress) {
         return true;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
+        if (!file.temporary().empty()) {
+            file.keep();
+            std::cerr << "The blocks written so far are kept in " << file.temporary() << std::endl;
+        }
         return false;
     }
 }

@@ -29,8 +29,9 @@ class Inf1 {
   public:
     // Merging constructor: takes ownership of s from the call on (s is deleted when the
     // construction is refused), builds the nodes and the skeleton. d2 and datainference
-    // are not used. tmax caps the population pairs scored in one merge step and must be at
-    // least 1. treescale picks the height rule of the merge nodes (see doBestMerge).
+    // are not used. tmax caps the population pairs scored in one merge step; a negative
+    // tmax scores every pair and 0 is refused. treescale picks the height rule of the merge
+    // nodes (see doBestMerge).
     Inf1(Data* d, State* s, Data* d2, int datainference, bool v, int tmax, int treescale);
     // Newick constructor: a tree read from text, for display and writing, not for merging.
     // Takes ownership of s. The tree must fit s (checkTreeFitsPartition, kiv/treefit.h);
@@ -38,7 +39,8 @@ class Inf1 {
     Inf1(Data* d, State* s, std::string newick, bool v, const std::string& where = "Tree file");
     // Random-start constructor: a State of initpop populations drawn by the State itself
     // (negative: one per row), beta model 2 with prior value 0, alpha 1, factor c 2.
-    // d2 and datainference are not used.
+    // d2 and datainference are not used. tmax, the cap of its greedy splits, must be at
+    // least 1.
     Inf1(Data* d, int initpop, Data* d2, int datainference, int modeltype, bool v, int tmax);
     ~Inf1();
 
@@ -143,6 +145,7 @@ class Inf1 {
     };
 
     [[noreturn]] static void refuseTestMax(long tmax);
+    [[noreturn]] static void refuseSplitTestMax(long tmax);
     void release();
     void makeNodes(int count);
     void checkMergeable(const char* where) const;
