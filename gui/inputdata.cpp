@@ -104,6 +104,7 @@ void InputData::putTreeParts(TreeParts&& p) {
 }
 
 void InputData::unloadCopyFile() {
+    noteChange();
     // The tree and the best partition refer to the matrix; they cannot outlive it.
     unloadTreeFile();
     delete beststate;
@@ -114,6 +115,7 @@ void InputData::unloadCopyFile() {
 }
 
 void InputData::unloadMcmcFile() {
+    noteChange();
     pcmat.clear();
 }
 

@@ -251,6 +251,10 @@ class InputData {
     std::vector<int> classificationIndex;
     double popscale = 1.0;
     bool rescaletree = false;
+    // Counts the changes of what the display draws (matrix, coincidence, derived matrices,
+    // tree, layout): the display compares it at paint time to know whether to draw anew.
+    unsigned long changecount = 0;
+    void noteChange() { ++changecount; }
     // The private copy of the matrix that a generated tree was built on and still refers
     // to; null for a tree read from a file, which refers to d.
     kiv::Data* treedata = nullptr;

@@ -21,6 +21,7 @@ std::vector<double> beta4Prior(double c) {
 }  // namespace
 
 bool InputData::readCopyFile() {
+    noteChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -84,6 +85,7 @@ void InputData::readHeaderValues(const std::string& path) {
 }
 
 bool InputData::readPairwiseCoincidence() {
+    noteChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;

@@ -92,6 +92,7 @@ ContinentScaling rescaleRawContinents(const Data& d, double min, double max) {
 }  // namespace kiv
 
 void InputData::calcCopyAverages() {
+    noteChange();
     const std::size_t Q = popnames.size();
     popaverages.assign(Q, std::vector<double>(Q, 0.0));
     if (d == nullptr || beststate == nullptr) return;
@@ -122,6 +123,7 @@ void InputData::calcCopyAverages() {
 }
 
 void InputData::calcModifierRaw(double min, double max) {
+    noteChange();
     if (d == nullptr) return;
     kiv::ContinentScaling s = kiv::rescaleRawContinents(*d, min, max);
     modifiedData.swap(s.values);
@@ -132,6 +134,7 @@ void InputData::calcModifierRaw(double min, double max) {
 }
 
 void InputData::calcModifierAgg(double min, double max) {
+    noteChange();
     if (d == nullptr || popaverages.empty() || beststate == nullptr) return;
     modifiedData2.clear();
     const int N = d->getDim();

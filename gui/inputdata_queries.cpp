@@ -249,5 +249,6 @@ const InputData::Lookup& InputData::lookup() const {
 }
 
 void InputData::forgetLookup() {
+    noteChange();
     cache.reset();
 }
