@@ -267,7 +267,7 @@ std::uint64_t addressOf(const P& p) {
 
 }  // namespace
 
-void addDataSet(Signature& sig, const InputData* dat) {
+void addDataSet(Signature& sig, const InputData* dat, bool withOrders) {
     if (dat == nullptr) {
         sig.add(std::uint64_t{0});
         return;
@@ -281,6 +281,7 @@ void addDataSet(Signature& sig, const InputData* dat) {
     sig.add(static_cast<std::uint64_t>(dat->modifiedData.size()));
     sig.add(static_cast<std::uint64_t>(dat->modifiedData2.size()));
     sig.add(static_cast<std::uint64_t>(dat->usemod));
+    if (!withOrders) return;
     sig.add(dat->order);
     sig.add(dat->defaultorder);
     sig.add(dat->poporder);

@@ -75,9 +75,10 @@ class Signature {
     std::uint64_t h = 1469598103934665603ull;
 };
 
-// What the heatmap's picture depends on in a data set: its change counter, orders, flags and
-// the identity and sizes of its matrices.
-void addDataSet(Signature& sig, const InputData* dat);
+// What the heatmap's picture depends on in a data set: its change counter, flags and the
+// identity and sizes of its matrices, and, when withOrders, its display orders (the colour
+// limits do not depend on them).
+void addDataSet(Signature& sig, const InputData* dat, bool withOrders);
 
 // The largest heatmap, in pixels, that is rendered and kept whole; a larger one is rendered
 // only where it is painted, and an export that large is refused.

@@ -177,7 +177,7 @@ TEST(HeatmapSignature, FollowsTheDataSetsChanges) {
     ASSERT_TRUE(loadFourRows(data));
     auto sig = [&] {
         Signature s;
-        addDataSet(s, &data);
+        addDataSet(s, &data, true);
         return s.value();
     };
     const auto before = sig();
