@@ -115,6 +115,7 @@ void InputData::unloadCopyFile() {
 
 void InputData::unloadMcmcFile() {
     pcmat.clear();
+    ++mcmcchanges;
 }
 
 void InputData::unloadTreeFile() {
