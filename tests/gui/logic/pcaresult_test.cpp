@@ -97,14 +97,14 @@ TEST(PcaResult, CsvOfTheSnapshot) {
 TEST(PcaResult, RefusesDataItCannotAnalyse) {
     InputData data;
     EXPECT_EQ(pcaRefusal(data), "Load some data first, in the \"File/Manage Files\" menu.");
-    EXPECT_EQ(thrownText([&] { computePca(data); }), pcaRefusal(data));
+    EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
 
     testing::internal::CaptureStdout();
     nameCopyFile(data, "plots_copy1.csv");
     ASSERT_TRUE(data.readCopyFile());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(pcaRefusal(data), "The PCA needs at least two individuals; the loaded data holds 1.");
-    EXPECT_EQ(thrownText([&] { computePca(data); }), pcaRefusal(data));
+    EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
