@@ -8,9 +8,13 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "gui/pca.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/wxtest_support.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv::test {
 namespace {
@@ -111,16 +115,21 @@ TEST_F(PlotExportTest, TheWholePanelWhateverTheWindowShows) {
     EXPECT_NEAR(jpeg.GetRed(300, 700), 255, 40);  // white background
 }
 
-TEST_F(PlotExportTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesTheOldOne) {
+// The file is written beside the target and renamed over it only when complete.
+TEST_F(PlotExportTest, AFileThatCannotBeWrittenIsAnError) {
     testing::internal::CaptureStdout();
-    EXPECT_NE(thrownText([&] { exportPlotImage(panel, dir.file("no/such/dir/plot.png")); }),
-              "<nothing thrown>");
-    writeWhole(dir.file("kept.csv"), "old");
-    EXPECT_NE(thrownText([&] { writePlotFile(dir.file("no/such/kept.csv"), "new"); }),
-              "<nothing thrown>");
+    EXPECT_NE(thrownBy([&] { exportPlotImage(panel, dir.file("no/such/dir/plot.png")); }), "");
     testing::internal::GetCapturedStdout();
-    writePlotFile(dir.file("kept.csv"), "new text\n");
-    EXPECT_EQ(readWhole(dir.file("kept.csv")), "new text\n");
+    EXPECT_NE(thrownBy([&] { writePlotFile(dir.file("no/such/table.csv"), "new"); }), "");
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("taken.csv")));
+    EXPECT_NE(thrownBy([&] { writePlotFile(dir.file("taken.csv"), "new"); }), "");
+    EXPECT_TRUE(wxFileName::DirExists(dir.file("taken.csv")));
+    writeWhole(dir.file("kept.csv"), "old text that is longer\n");
+    writePlotFile(dir.file("kept.csv"), "new\n");
+    EXPECT_EQ(readWhole(dir.file("kept.csv")), "new\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);  // no temporary file left beside them
 }
 
 }  // namespace
