@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "gui/plotexport.h"
+#include "kiv/data.h"
 #include "gui/support/plot_dialogs.h"
 #include "gui/support/plot_fixture.h"
 #include "gui/support/plot_window.h"
@@ -151,7 +155,11 @@ TEST_F(PcaPlotTest, DataItCannotAnalyseGetsTheMessageAndNoWindow) {
     for (const Case& c : cases) {
         InputData d;
         testing::internal::CaptureStderr();
-        if (*c.file != '\0') {
+        if (std::string(c.file) == "plots_copy1.csv") {
+            // Refused when read from a file; only a matrix made in memory has one row.
+            const std::vector<std::vector<double>> one = {{0}};
+            d.d = std::make_unique<kiv::Data>(&one, std::vector<std::string>{"A"});
+        } else if (*c.file != '\0') {
             nameCopyFile(d, c.file);
             d.readCopyFile();
         }
