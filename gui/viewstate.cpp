@@ -111,6 +111,13 @@ void ViewState::setFacts(const DataFacts& one, const DataFacts& two) {
     applyGuards();
 }
 
+void ViewState::setCodes(int datavis, int datavis2, bool usedata2) {
+    main = datavis;
+    lower = datavis2;
+    useSet2 = usedata2;
+    applyGuards();
+}
+
 void ViewState::applyGuards() {
     if (main != DATAVIS_DATA && !set1.holds(main)) {
         checkViewRawData(true);

@@ -55,6 +55,9 @@ class ViewState {
 
     // What the two data sets hold now; applies the guards.
     void setFacts(const DataFacts& set1, const DataFacts& set2);
+    // The view codes as another part of the program set them directly (the display's own
+    // setters); applies the guards.
+    void setCodes(int datavis, int datavis2, bool usedata2);
 
     // Tick operations (true from every caller).
     void checkViewRawData(bool val);

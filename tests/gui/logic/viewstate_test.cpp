@@ -244,6 +244,25 @@ TEST(ViewState, NewSessionDisablesTheViewsAndShowsTheMainViewBelowKeepingTheTick
     EXPECT_TRUE(v.enabled(I::View2Data));  // "Enable Alternative Diagonal View" is ticked
 }
 
+// Codes set directly on the display (the settings reader, the file manager) are taken over,
+// but the guards hold for them too.
+TEST(ViewState, CodesSetElsewhereAreTakenOverWithinTheGuards) {
+    ViewState v = fullyLoaded();
+    v.setCodes(DATAVIS_PC, DATAVIS_AGDATA, true);
+    EXPECT_EQ(v.datavis(), DATAVIS_PC);
+    EXPECT_EQ(v.datavis2(), DATAVIS_AGDATA);
+    EXPECT_TRUE(v.usedata2());
+    v.setCodes(DATAVIS_AGDATASIMPLE, DATAVIS_DATA, false);
+    EXPECT_EQ(v.datavis2(), DATAVIS_SAME);
+    v.setFacts(kRawOnly, kNothing);
+    v.setCodes(DATAVIS_PC, DATAVIS_PC, false);
+    EXPECT_EQ(v.datavis(), DATAVIS_DATA);
+    EXPECT_EQ(v.datavis2(), DATAVIS_SAME);
+    v.setCodes(999, -4, false);
+    EXPECT_EQ(v.datavis(), DATAVIS_DATA);
+    EXPECT_EQ(v.datavis2(), DATAVIS_SAME);
+}
+
 TEST(ViewState, ChoosingATickedViewAgainKeepsTheTicks) {
     ViewState v = fullyLoaded();
     ASSERT_TRUE(v.chooseView(DATAVIS_AGDATA));
