@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "gui/displaylabelcolours.h"
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
 #include "gui/mainwin.h"
@@ -80,8 +79,7 @@ void KivMainWindow::OnReorderPops(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnLabelInds(wxCommandEvent&) {
-    if (!labelColours) labelColours = std::make_unique<DisplayLabelColours>(kivdisplay);
-    labelwindow = openLabelWindow(inputdata, labelColours.get(), organiseLink(this));
+    labelwindow = openLabelWindow(inputdata, kivdisplay, organiseLink(this));
     trackOrganiseWindow(labelwindow);
 }
 

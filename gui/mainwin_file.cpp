@@ -52,7 +52,7 @@ void KivMainWindow::unloadAllFiles() {
         if (w) w->Close(true);
     organiseWindows.clear();
     changeViews([](kiv::ViewState& s) { s.newSession(); });
-    kivdisplay->setLabelCol(nullptr, {});
+    kivdisplay->setLabelCol(nullptr, std::vector<Rgb>{});
     kivdisplay->setHeatmapAsCopy();
     kivdisplay->refreshGrid();
     forgetLoadedData(*inputdata);
