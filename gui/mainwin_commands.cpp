@@ -7,8 +7,10 @@
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
 #include "gui/mainwin.h"
+#include "gui/multiplot.h"
 #include "gui/nameswindow.h"
 #include "gui/organisecommands.h"
+#include "gui/pca.h"
 #include "gui/popswindow.h"
 #include "gui/reorderall.h"
 #include "gui/reorderpop.h"
@@ -50,16 +52,12 @@ void KivMainWindow::installReorderOpeners() {
 }
 
 void KivMainWindow::OnPlotMCMC(wxCommandEvent&) {
-    notAvailableYet("MCMC Trace plot");
+    openTracePlot(inputdata, inputdata2);
 }
 
+// The plot window says "PCA not ready" itself when data set 1 holds no matrix.
 void KivMainWindow::OnPlotPCA(wxCommandEvent&) {
-    if (!inputdata->hasData()) {
-        wxMessageBox("Cannot plot PCA data without first loading some data.", "PCA not ready",
-                     wxOK | wxCENTRE);
-        return;
-    }
-    notAvailableYet("PCA plot");
+    openPcaPlot(inputdata, inputdata2);
 }
 
 void KivMainWindow::OnEditNames(wxCommandEvent&) {

@@ -764,7 +764,17 @@ TEST_F(MainWindowTest, QuitClosesTheWindowAndItsChildrenButNotParentlessWindows)
 
 // ---------------------------------------------------------------- Plot and Organise
 
-TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
+wxFrame* newestFrameTitled(const std::string& title) {
+    wxFrame* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* frame = dynamic_cast<wxFrame*>(w);
+        if (frame != nullptr && !frame->IsBeingDeleted() && text(frame->GetTitle()) == title)
+            found = frame;
+    }
+    return found;
+}
+
+TEST_F(MainWindowTest, PlotAndOrganiseCommandsRefuseWithoutDataAndOpenTheirWindows) {
     showWindow();
     struct Case {
         int id;
@@ -775,7 +785,6 @@ TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
         {15, "PCA not ready", "Cannot plot PCA data without first loading some data."},
         {4, "No populations",
          "No populations found.  You need to generate or load a valid tree file first."},
-        {14, "Not available yet", "MCMC Trace plot"},
         {wxID_OPEN, "Not available yet", "Input Kivra data"},
     };
     for (const Case& c : empty) {
@@ -788,21 +797,28 @@ TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
             << answerer.seen[0].message;
     }
     EXPECT_EQ(window->popswindow, nullptr);
-    ASSERT_TRUE(loadExample(window));
-    ModalAnswerer answerer;
-    ASSERT_TRUE(choose(window, 15));
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_NE(answerer.seen[0].message.find("PCA plot"), std::string::npos);
-}
+    EXPECT_EQ(newestFrameTitled("PCA plot"), nullptr);
 
-wxFrame* newestFrameTitled(const std::string& title) {
-    wxFrame* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* frame = dynamic_cast<wxFrame*>(w);
-        if (frame != nullptr && !frame->IsBeingDeleted() && text(frame->GetTitle()) == title)
-            found = frame;
+    // The trace plot opens whatever data set 1 holds; the PCA once it holds a matrix.
+    {
+        ModalAnswerer answerer;
+        ASSERT_TRUE(choose(window, 14));
+        EXPECT_TRUE(answerer.seen.empty());
     }
-    return found;
+    wxFrame* traces = newestFrameTitled("MCMC Trace plot");
+    ASSERT_NE(traces, nullptr);
+    ASSERT_TRUE(loadExample(window));
+    {
+        ModalAnswerer answerer;
+        ASSERT_TRUE(choose(window, 15));
+        EXPECT_TRUE(answerer.seen.empty());
+    }
+    wxFrame* pca = newestFrameTitled("PCA plot");
+    ASSERT_NE(pca, nullptr);
+    EXPECT_EQ(pca->GetParent(), nullptr);
+    EXPECT_EQ(traces->GetParent(), nullptr);
+    pca->Destroy();
+    traces->Destroy();
 }
 
 // Each Organise command opens a new window every time, with its title and parent.
