@@ -53,10 +53,10 @@ class Data {
     void print(std::ostream* out) const;
     void output(const std::string& filename) const;
 
-    // Super individuals from a fixed population file. Merging changes the matrix in
-    // place: when a group fails (unknown or repeated member, badly formed text), the
-    // groups before it stay merged, so a caller that must not be left with a half-applied
-    // file applies it to a copy and keeps the copy only when no exception came.
+    // Super individuals from a fixed population file. The groups are applied to a copy
+    // that replaces the matrix only when every group was applied: when one fails (unknown
+    // or repeated member, badly formed text, a factor c that is not finite) the matrix is
+    // left as it was.
     void makeSuperFromFile(const std::string& filename);
     // The same from a stream; `displayname` is used in messages.
     void makeSuperFromStream(std::istream& in, const std::string& displayname);
@@ -78,6 +78,7 @@ class Data {
 
     void readStream(std::istream& in, const std::string& displayname, int ignore, bool yhead,
                     bool xhead);
+    void applyGroupsWhole(const std::string& text, const TextPlace& place);
     void computeSums();
     void applyGroupText(const std::string& text, const TextPlace& place);
     int lookUpMember(const std::string& member, const std::string& where) const;
