@@ -93,6 +93,10 @@ void Data::makeSuperFromStream(std::istream& in, const std::string& displayname)
         text += withoutBlanks(line);
     }
     if (in.bad()) throw displayname + ": the file could not be read to its end";
+    // Text without a single group mark is some other file, not a fixed file without groups
+    // (a stray mark is reported where it stands).
+    if (!text.empty() && text.find_first_of(kGroupMarks) == std::string::npos)
+        throw displayname + ": the file holds no group (a group is NAME(MEMBER,...))";
     applyGroupsWhole(text, place);
     datacfactor = cfactor;
 }

@@ -379,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "fixed.txt:2: group \"Cont\" has no closing \")\"", 4},
         RefusedGroupCase{"NestedGroup", "Cont(A,(B,C))\n",
                          "fixed.txt:1: unexpected \"(\" inside group \"Cont\"", 4},
+        RefusedGroupCase{"NoGroupAtAll", "some other file\n",
+                         "fixed.txt: the file holds no group (a group is NAME(MEMBER,...))", 4},
         RefusedGroupCase{"MembersWithoutBrackets", "A,B\n",
                          "fixed.txt:1: unexpected \",\" outside a group", 4},
         RefusedGroupCase{"StrayClosingBracket", "Cont(A,C))\n",
