@@ -141,6 +141,8 @@ bool InputData::readMCMCtraces() {
             }
             at = reader.gotoNextLineContaining("<Iteration>", false);
         }
+        // A file without blocks is no result file: the traces it would give are empty.
+        if (pops.empty()) throw std::string("No iterations found in file!");
         populations.swap(pops);
         alpha.swap(alphas);
         beta.swap(betas);
