@@ -49,15 +49,19 @@ void InfMCMC::requireThin(long thin, const std::ostream* fileout) const {
 void InfMCMC::chooseAndRun(bool greedy) {
     const double u = rnd();
     if (u < P_SAMS) {
+        lastMove = MoveKind::SplitMerge;
         ++numSAMS;
         if (moveSAMS(greedy)) ++accSAMS;
     } else if (u < P_MERGESPLIT) {
+        lastMove = MoveKind::MergeSplit;
         ++numMergeSplit;
         if (moveMergeAndSplit(greedy)) ++accMergeSplit;
     } else if (u < P_IND) {
+        lastMove = MoveKind::Indiv;
         ++numIndiv;
         if (moveIndiv(greedy)) ++accIndiv;
     } else {
+        lastMove = MoveKind::Hyper;
         ++numHyper;
         // A sweep counts as accepted only when every update in it was.
         accHyper += static_cast<long>(moveHyper(greedy));

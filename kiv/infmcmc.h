@@ -54,6 +54,11 @@ class InfMCMC {
     // updates, and lets greedy merges pass by the random test, as the sampler once did.
     // Those rules miss the posterior; the switch exists so that tests can show it.
     void setUncorrectedRules(bool on) { uncorrected = on; }
+    // Refusing merges by the bound on the reverse split before computing it (on by
+    // default; off to measure what it gives). Verbose runs compute every proposal whole.
+    void setEarlyRejection(bool on) { earlyRejection = on; }
+    // Merge and merge-then-split proposals refused by that bound.
+    long getEarlyRejections() const { return earlyRejections; }
 
     long getNumSAMS() const { return numSAMS; }
     long getNumIndiv() const { return numIndiv; }
@@ -63,6 +68,11 @@ class InfMCMC {
     long getAccIndiv() const { return accIndiv; }
     long getAccMergeSplit() const { return accMergeSplit; }
     long getAccHyper() const { return accHyper; }
+
+    // The kind of move the last iteration (runone or a hill-climbing step) made, for
+    // benchmarks that attribute time to the moves.
+    enum class MoveKind { None, SplitMerge, MergeSplit, Indiv, Hyper };
+    MoveKind getLastMoveKind() const { return lastMove; }
 
     // One iteration; writes its block to fileout (when given) if iter is a multiple of
     // thin, which must then be at least 1.
@@ -140,6 +150,19 @@ class InfMCMC {
     bool mergeProposal(int i, int j, bool greedy);
     bool mergeAndSplitInPlace(int i, int j, bool greedy);
     bool mergeAndSplitLiteral(int i, int j, bool greedy);
+    bool boundedMerges() const { return earlyRejection && !verbose && !uncorrected; }
+    bool boundedMergeProposal(int i, int j, bool greedy);
+    bool boundedMergeAndSplit(int i, int j, bool greedy);
+    void gatherInto(int seed, const std::vector<int>& side);
+    // A merge-then-split proposal made in place, with what puts the old state back.
+    struct MergeSplitProposal {
+        int i = -1, j = -1;
+        std::vector<int> membersi, membersj;
+        PopParams pi, pj;
+        double q2 = 0, newlp = 0, logPairRatio = 0;
+    };
+    MergeSplitProposal proposeMergeAndSplit(int i, int j, double outsideBefore);
+    void putBack(const MergeSplitProposal& p);
     bool moveIndivInPlace(int i, int oldpop, int newpop, bool greedy);
     bool moveIndivLiteral(int i, int oldpop, int newpop, int other, bool greedy);
     bool acceptMergeAndSplit(double oldlp, double newlp, double q1, double q2, double logPairRatio,
@@ -180,6 +203,9 @@ class InfMCMC {
     bool usesums = false;
     bool literal = false;
     bool uncorrected = false;
+    MoveKind lastMove = MoveKind::None;
+    bool earlyRejection = true;
+    long earlyRejections = 0;
 };
 
 }  // namespace kiv

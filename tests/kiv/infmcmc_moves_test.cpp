@@ -84,6 +84,10 @@ TEST_P(WholeSampler, VisitsPartitionsAsThePosteriorWeighsThem) {
     const double tv = visitDistance(
         *mc, 300000, [&] { mc->runone(iter++, 1, nullptr); }, exact->probabilities());
     EXPECT_LT(tv, kWholeBound);
+    // In place, merges refused by the bound on their reverse split took part.
+    if (!GetParam().literal) {
+        EXPECT_GT(mc->getEarlyRejections(), 1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scoring, WholeSampler,
@@ -105,6 +109,7 @@ TEST_F(SamplerExactness, SplitMergeMoveAloneSamplesThePosterior) {
     const double tv = visitDistance(
         *mc, 200000, [&] { mc->moveSAMS(false); }, exact->probabilities());
     EXPECT_LT(tv, kWholeBound);
+    EXPECT_GT(mc->getEarlyRejections(), 100);
 }
 
 TEST_F(SamplerExactness, MergeThenSplitMoveAloneSamplesTheTwoPopulationPosterior) {
@@ -113,6 +118,7 @@ TEST_F(SamplerExactness, MergeThenSplitMoveAloneSamplesTheTwoPopulationPosterior
     const double tv = visitDistance(
         *mc, 100000, [&] { mc->moveMergeAndSplit(false); }, exact->restrictedTo(2));
     EXPECT_LT(tv, kFixedKBound);
+    EXPECT_GT(mc->getEarlyRejections(), 1000);
 }
 
 TEST_F(SamplerExactness, MergeThenSplitWithoutThePairRatioMissesThePosterior) {
