@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kiv/fastmoves.h"
+
 namespace kiv {
 
 class Data;
@@ -47,18 +49,23 @@ class InfMCMC {
     void resetCounters();
     double getLogStateProb() const { return logstateprob; }
 
-    // Whole-posterior scoring and state copies for every proposal (off by default).
-    void setLiteralScoring(bool on) { literal = on; }
+    // Whole-posterior scoring and state copies for every proposal (off by default). The
+    // caches of the fast moves are dropped, so that the literal algorithm runs as it is.
+    void setLiteralScoring(bool on);
     bool getLiteralScoring() const { return literal; }
     // Drops the proposal ratios of the merge-then-split move and of the hyperparameter
     // updates, and lets greedy merges pass by the random test, as the sampler once did.
     // Those rules miss the posterior; the switch exists so that tests can show it.
     void setUncorrectedRules(bool on) { uncorrected = on; }
-    // Refusing merges by the bound on the reverse split before computing it (on by
-    // default; off to measure what it gives). Verbose runs compute every proposal whole.
-    void setEarlyRejection(bool on) { earlyRejection = on; }
-    // Merge and merge-then-split proposals refused by that bound.
+    // The fast paths in force (all on by default; see FastPathOptions). Verbose runs and
+    // the uncorrected rules take none of them, so that every proposal is traced whole.
+    void setFastPaths(const FastPathOptions& o);
+    const FastPathOptions& getFastPaths() const { return fast.options(); }
+    // Merge and merge-then-split proposals refused by the bound on their reverse split.
     long getEarlyRejections() const { return earlyRejections; }
+    // Proposals scored by FastMoves so far.
+    long getFastProposals() const { return fastProposals; }
+    const FastMoves& getFastMoves() const { return fast; }
 
     long getNumSAMS() const { return numSAMS; }
     long getNumIndiv() const { return numIndiv; }
@@ -150,7 +157,13 @@ class InfMCMC {
     bool mergeProposal(int i, int j, bool greedy);
     bool mergeAndSplitInPlace(int i, int j, bool greedy);
     bool mergeAndSplitLiteral(int i, int j, bool greedy);
-    bool boundedMerges() const { return earlyRejection && !verbose && !uncorrected; }
+    bool boundedMerges() const { return fast.options().earlyRejection && !verbose && !uncorrected; }
+    // The fast moves: whether they take this proposal, and the moves through them.
+    bool useFastMoves();
+    bool fastSplit(int i, int j, bool greedy);
+    bool fastMerge(int i, int j, bool greedy);
+    bool fastMergeAndSplit(int i, int j, bool greedy);
+    bool fastMoveIndiv(int i, int newpop, bool greedy);
     bool boundedMergeProposal(int i, int j, bool greedy);
     bool boundedMergeAndSplit(int i, int j, bool greedy);
     void gatherInto(int seed, const std::vector<int>& side);
@@ -204,8 +217,10 @@ class InfMCMC {
     bool literal = false;
     bool uncorrected = false;
     MoveKind lastMove = MoveKind::None;
-    bool earlyRejection = true;
     long earlyRejections = 0;
+    long fastProposals = 0;
+    bool rowsCopy = false;  // every row of the matrix has some copying
+    FastMoves fast;
 };
 
 }  // namespace kiv

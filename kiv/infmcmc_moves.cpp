@@ -20,8 +20,49 @@ bool InfMCMC::moveSAMS(bool greedy) {
     do {
         j = RandomInteger(0, N - 1);
     } while (j == i);
-    if (state->getPop(i) == state->getPop(j)) return splitProposal(i, j, greedy);
-    return mergeProposal(i, j, greedy);
+    const bool same = state->getPop(i) == state->getPop(j);
+    if (useFastMoves()) return same ? fastSplit(i, j, greedy) : fastMerge(i, j, greedy);
+    return same ? splitProposal(i, j, greedy) : mergeProposal(i, j, greedy);
+}
+
+// Draws as splitProposal does: the allocation order, a uniform per row, then the test.
+bool InfMCMC::fastSplit(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    FastMoves::Split split;
+    fast.proposeSplit(*state, i, j, &split);
+    const double newlp = oldlp + split.change;
+    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp - split.q > std::log(rnd());
+    if (accepted) {
+        fast.applySplit(*state, i, j, split);
+        logstateprob = newlp;
+    }
+    return accepted;
+}
+
+// The uniform first, then the reverse split's order only if the bound leaves the test
+// open (see boundedMergeProposal).
+bool InfMCMC::fastMerge(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    const int a = state->getPop(i);
+    const int b = state->getPop(j);
+    const double newlp = oldlp + fast.mergeChange(*state, a, b);
+    bool accepted;
+    if (greedy) {
+        accepted = newlp > oldlp;
+    } else {
+        const double logu = std::log(rnd());
+        if (fast.options().earlyRejection && newlp - oldlp <= logu) {
+            ++earlyRejections;
+            accepted = false;
+        } else {
+            accepted = fast.reverseSplit(*state, i, j, false) - oldlp + newlp > logu;
+        }
+    }
+    if (accepted) {
+        state->merge(a, b);
+        logstateprob = newlp;
+    }
+    return accepted;
 }
 
 bool InfMCMC::splitProposal(int i, int j, bool greedy) {
@@ -187,6 +228,7 @@ bool InfMCMC::moveMergeAndSplit(bool greedy) {
         }
         return false;
     }
+    if (useFastMoves()) return fastMergeAndSplit(i, j, greedy);
     return incrementalScoring() ? mergeAndSplitInPlace(i, j, greedy)
                                 : mergeAndSplitLiteral(i, j, greedy);
 }
@@ -313,6 +355,39 @@ bool InfMCMC::boundedMergeAndSplit(int i, int j, bool greedy) {
     return accepted;
 }
 
+// The forward split first, then the uniform, then the reverse split only if the bound
+// leaves the test open (see boundedMergeAndSplit).
+bool InfMCMC::fastMergeAndSplit(int i, int j, bool greedy) {
+    const double oldlp = logstateprob;
+    const int N = state->getDim();
+    const double outsideBefore = N - state->getPlength(state->getPop(i));
+    FastMoves::Split split;
+    fast.proposeSplit(*state, i, j, &split);
+    const double newlp = oldlp + split.change;
+    const double outsideAfter = N - static_cast<double>(split.sidei.size());
+    const double logPairRatio = std::log(outsideBefore) - std::log(outsideAfter);
+    bool accepted;
+    if (greedy) {
+        accepted = newlp > oldlp;
+    } else {
+        const double logu = std::log(rnd());
+        const double bound = newlp - oldlp - split.q + logPairRatio;
+        if (std::fabs(oldlp - newlp) <= 1e-7) {
+            accepted = false;
+        } else if (fast.options().earlyRejection && bound <= logu) {
+            ++earlyRejections;
+            accepted = false;
+        } else {
+            accepted = bound + fast.reverseSplit(*state, i, j, true) > logu;
+        }
+    }
+    if (accepted) {
+        fast.applySplit(*state, i, j, split);
+        logstateprob = newlp;
+    }
+    return accepted;
+}
+
 bool InfMCMC::mergeAndSplitLiteral(int i, int j, bool greedy) {
     const double oldlp = logstateprob;
     const int N = state->getDim();
@@ -353,6 +428,7 @@ bool InfMCMC::moveIndiv(bool greedy) {
     do {
         newpop = RandomInteger(0, K - 1);
     } while (newpop == oldpop);
+    if (useFastMoves()) return fastMoveIndiv(i, newpop, greedy);
     if (incrementalScoring()) return moveIndivInPlace(i, oldpop, newpop, greedy);
     int other = -1;
     for (int r : state->getIndInPop(oldpop))
@@ -362,6 +438,17 @@ bool InfMCMC::moveIndiv(bool greedy) {
         }
     if (other < 0) throw std::string("Error in moveIndiv: Can't find any other individuals!");
     return moveIndivLiteral(i, oldpop, newpop, other, greedy);
+}
+
+bool InfMCMC::fastMoveIndiv(int i, int newpop, bool greedy) {
+    const double oldlp = logstateprob;
+    const double newlp = oldlp + fast.moveChange(*state, i, newpop);
+    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp > std::log(rnd());
+    if (accepted) {
+        state->moveInd(i, newpop);
+        logstateprob = newlp;
+    }
+    return accepted;
 }
 
 bool InfMCMC::moveIndivInPlace(int i, int oldpop, int newpop, bool greedy) {

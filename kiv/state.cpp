@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "kiv/data.h"
+#include "kiv/donorcounts.h"
+#include "kiv/popsums.h"
 #include "kiv/rng.h"
 
 namespace kiv {
@@ -131,6 +133,7 @@ void State::dropEmptyPopulations() {
 }
 
 void State::commitPartition(Partition&& p) {
+    dropPartitionCaches();
     ind = std::move(p.ind);
     psize = std::move(p.psize);
     indinp = std::move(p.indinp);
@@ -257,6 +260,37 @@ void State::copyState(const State* in) {
     mergepreva = in->mergepreva;
     mergeprevb = in->mergeprevb;
     mergenewab = in->mergenewab;
+    transposed = in->transposed;
+    dropPartitionCaches();
+}
+
+void State::CacheDeleter::operator()(PopulationSums* p) const {
+    delete p;
+}
+
+void State::CacheDeleter::operator()(DonorValueCounts* p) const {
+    delete p;
+}
+
+void State::dropPartitionCaches() {
+    popsums.reset();
+    donorcounts.reset();
+}
+
+void State::dropSamplerCaches(bool alsoTransposed) {
+    dropPartitionCaches();
+    if (alsoTransposed) transposed.reset();
+}
+
+std::size_t State::samplerCacheBytes() const {
+    std::size_t bytes = 0;
+    if (transposed) bytes += transposed->size() * sizeof(double);
+    if (popsums) bytes += popsums->bytes();
+    return bytes;
+}
+
+const double* State::transposedRow(int i) const {
+    return transposed->data() + static_cast<std::size_t>(i) * getDim();
 }
 
 int State::getPop(int i) const {
@@ -276,6 +310,7 @@ void State::setData(Data* d) {
     if (d->getDim() != static_cast<int>(ind.size()))
         throw std::string("State error: setData was given a matrix of another size!");
     data = d;
+    dropSamplerCaches();
     rebuildRowSumTotals();
 }
 

@@ -3,14 +3,18 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kiv {
 
 class Data;
+class DonorValueCounts;
+class FastMoves;
 class KvXml;
 class PcaData;
+class PopulationSums;
 
 // One partition of the rows of a copy matrix into populations, with the model parameters
 // that score it and population-by-population sums of the data that every move keeps
@@ -79,6 +83,15 @@ class State {
     void setData(Data* d);
     std::vector<int> allIndInOrder() const;
     void iterPrint(std::ostream* os) const;
+
+    // The sampler's fast moves (FastMoves) keep three caches in the state: a transposed
+    // copy of the matrix, taken when first needed and dropped when the state's matrix
+    // changes or is replaced; each row's sums towards every population; and per donor
+    // population the counts of equal block sums. Once made, every move keeps the last two
+    // current; a copy of the state shares the transposed matrix but not the others.
+    // Dropping them frees their memory; FastMoves makes them again when it needs them.
+    void dropSamplerCaches(bool alsoTransposed = true);
+    std::size_t samplerCacheBytes() const;
 
     // Model parameters and priors.
     double sampleBetaP(int param, int modelpart);
@@ -227,6 +240,7 @@ class State {
 
   private:
     friend struct StateTestPeer;  // lets tests break an invariant on purpose
+    friend class FastMoves;       // scores and makes the sampler's moves on the block sums
 
     // P x P tables addressed by population. Each population owns one physical slot, a
     // row and a column in every layer, so that adding or removing a population costs
@@ -344,10 +358,17 @@ class State {
         return sum;
     }
     void rowSumsByPop(int i, RowSums* out, bool withlengths) const;
+    void sumsFromTables(int i, RowSums* rowsums, RowSums* colsums) const;
     void colSumsByPop(int i, RowSums* out, bool withlengths) const;
     void applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                            const RowSums& colsums);
     void clearEmptyPopulation(int pop);
+    // The counts of equal block sums of the cells off the diagonal in the rows and
+    // columns of p (and of q when q is 0 or more), all added or all removed; exclude is a
+    // population whose row and column are left out (-1 for none).
+    void countCells(int p, int q, int exclude, bool add);
+    void dropPartitionCaches();
+    const double* transposedRow(int i) const;
     void checkDestination(int popto) const;
     void relocateRow(int i, int popto, RowSums* rowsums, RowSums* colsums);
     void shiftSelfTerms(int i, int popfrom, int popto, RowSums* sums) const;
@@ -410,6 +431,15 @@ class State {
     int mergeprevb = -1;
     int mergenewab = -1;
     int modeltype = 0;
+    // Deleters defined beside the caches, so that code that builds a state need not see
+    // their classes.
+    struct CacheDeleter {
+        void operator()(PopulationSums* p) const;
+        void operator()(DonorValueCounts* p) const;
+    };
+    std::shared_ptr<const std::vector<double>> transposed;  // the matrix by columns
+    std::unique_ptr<PopulationSums, CacheDeleter> popsums;
+    std::unique_ptr<DonorValueCounts, CacheDeleter> donorcounts;
 };
 
 }  // namespace kiv

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kiv/data.h"
+#include "kiv/donorcounts.h"
+#include "kiv/popsums.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -237,6 +239,7 @@ double State::getLbeta(int a, int b) const {
 // Builds every block sum from the matrix. With traceGammaPairs the gamma sums report each
 // counted pair on the standard output, as calcSumlogLgamma does.
 void State::rebuildBlockSums(bool traceGammaPairs) {
+    dropPartitionCaches();
     const int P = getP();
     const int rows = getDim();
     blocks.reset(P, uselengths ? 4 : 1);
@@ -322,6 +325,7 @@ void State::colSumsByPop(int i, RowSums* out, bool withlengths) const {
 void State::applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                               const RowSums& colsums) {
     const int P = getP();
+    if (donorcounts) countCells(popfrom, popto, -1, false);
     const std::vector<double>* rowlayers[4] = {&rowsums.x, &rowsums.l, &rowsums.logLpi,
                                                &rowsums.logLgamma};
     const std::vector<double>* collayers[4] = {&colsums.x, &colsums.l, &colsums.logLpi,
@@ -360,11 +364,38 @@ void State::applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rows
             rowfrom[blocks.slotOf(a)] -= rs[a];
         }
     }
+    if (donorcounts) countCells(popfrom, popto, -1, true);
+}
+
+void State::countCells(int p, int q, int exclude, bool add) {
+    const int P = getP();
+    DonorValueCounts& counts = *donorcounts;
+    auto count = [&](double v, int donor) {
+        if (add)
+            counts.add(donor, v);
+        else
+            counts.remove(donor, v);
+    };
+    const double* rowp = blocks.row(LayerX, p);
+    const double* rowq = q >= 0 ? blocks.row(LayerX, q) : nullptr;
+    for (int b = 0; b < P; ++b) {
+        if (b == exclude) continue;
+        const int s = blocks.slotOf(b);
+        if (b != p) count(rowp[s], b);
+        if (rowq != nullptr && b != q) count(rowq[s], b);
+    }
+    for (int a = 0; a < P; ++a) {
+        if (a == exclude || a == p || a == q) continue;
+        count(blocks.at(LayerX, a, p), p);
+        if (q >= 0) count(blocks.at(LayerX, a, q), q);
+    }
 }
 
 // Sets the block sums of an emptied population to exactly 0, so that rounding left by
 // the incremental updates does not follow it when it is filled again.
 void State::clearEmptyPopulation(int pop) {
+    if (donorcounts) countCells(pop, -1, -1, false);
+    if (popsums) popsums->clearPopulation(pop);
     for (int layer = 0; layer < blocks.layers(); ++layer)
         for (int b = 0; b < getP(); ++b) {
             blocks.at(layer, pop, b) = 0;

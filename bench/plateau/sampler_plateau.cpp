@@ -13,6 +13,8 @@
 //
 // Run manually (it is not a test):
 //   kiv_sampler_plateau --n 1000 --iters 200000 --block 200 --literal-block 20
+// Fast paths: --no-kernel, --no-early-rejection, --tables auto|always|never,
+// --scalar-lgamma, --no-donor-counts.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,12 +47,35 @@ struct Options {
     long literalBlock = 200;  // literal iterations per cycle (0: none)
     unsigned long dataSeed = 7;
     std::string trace;  // file for the per-iteration trace, when given
+    kiv::FastPathOptions fast;
+    bool plantedStart = false;  // start from the planted groups (for profiling equilibrium)
 };
 
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int a = 1; a < argc; ++a) {
         const std::string key = argv[a];
+        // Switches of the fast paths, to measure what each gives.
+        if (key == "--no-kernel") {
+            o.fast.kernel = false;
+            continue;
+        }
+        if (key == "--no-early-rejection") {
+            o.fast.earlyRejection = false;
+            continue;
+        }
+        if (key == "--scalar-lgamma") {
+            o.fast.vectorLgamma = false;
+            continue;
+        }
+        if (key == "--no-donor-counts") {
+            o.fast.donorCounts = false;
+            continue;
+        }
+        if (key == "--planted-start") {
+            o.plantedStart = true;
+            continue;
+        }
         if (a + 1 >= argc) {
             std::cerr << "missing value after " << key << "\n";
             std::exit(2);
@@ -70,6 +95,10 @@ Options parseOptions(int argc, char** argv) {
             o.dataSeed = std::strtoul(v, nullptr, 10);
         else if (key == "--trace")
             o.trace = v;
+        else if (key == "--tables")
+            o.fast.tables = std::string(v) == "never"    ? kiv::FastPathOptions::Tables::Never
+                            : std::string(v) == "always" ? kiv::FastPathOptions::Tables::Always
+                                                         : kiv::FastPathOptions::Tables::Auto;
         else {
             std::cerr << "unknown option " << key << "\n";
             std::exit(2);
@@ -82,7 +111,7 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-std::unique_ptr<kiv::Data> simulatedData(const Options& o) {
+std::unique_ptr<kiv::Data> simulatedData(const Options& o, std::string* planted) {
     kivsim::SimOptions opts;
     opts.n = o.n;
     opts.k = o.k;
@@ -90,6 +119,7 @@ std::unique_ptr<kiv::Data> simulatedData(const Options& o) {
     opts.within = 4.0;
     opts.between = 1.0;
     kivsim::SimData sim = kivsim::simulate(opts);
+    *planted = kivsim::plantedPopulations(sim);
     return std::make_unique<kiv::Data>(&sim.matrix, sim.names);
 }
 
@@ -194,11 +224,15 @@ void printModeMoves(const char* name, const ModeTimes& m) {
 
 int main(int argc, char** argv) {
     const Options o = parseOptions(argc, argv);
-    auto d = simulatedData(o);
+    std::string planted;
+    auto d = simulatedData(o, &planted);
     seedAsTheApplication();
     const std::vector<double> prior = {2, 2, 0.01, 0.01};
-    auto* s = new kiv::State(d.get(), -1, prior, 1.0, 4, 1.0, nullptr, -1, 1);
+    auto* s = o.plantedStart
+                  ? new kiv::State(d.get(), planted, prior, 1.0, 4, false, 1.0, nullptr, -1, 1)
+                  : new kiv::State(d.get(), -1, prior, 1.0, 4, 1.0, nullptr, -1, 1);
     kiv::InfMCMC mc(d.get(), s, nullptr, -1, 0.0, false);
+    mc.setFastPaths(o.fast);
 
     std::vector<double> lp(o.iters);
     std::vector<int> pops(o.iters);

@@ -23,6 +23,25 @@ kivsim::SimOptions smallOptions() {
     return opts;
 }
 
+TEST(Simulate, PlantedPopulationsListEachGroupByName) {
+    kivsim::SimOptions opts = smallOptions();
+    opts.n = 5;
+    opts.k = 2;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    std::string expected = "<Pop>";
+    for (int g = 0; g < 2; ++g) {
+        expected += "(";
+        std::string sep;
+        for (int i = 0; i < 5; ++i)
+            if (sim.group[i] == g) {
+                expected += sep + sim.names[i];
+                sep = ",";
+            }
+        expected += ")";
+    }
+    EXPECT_EQ(kivsim::plantedPopulations(sim), expected + "</Pop>");
+}
+
 TEST(Simulate, PlantsContiguousGroupsWithZeroDiagonal) {
     const kivsim::SimData sim = kivsim::simulate(smallOptions());
     ASSERT_EQ(sim.matrix.size(), 30u);
