@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kiv/data.h"
+#include "kiv/state.h"
 
 namespace {
 
@@ -23,23 +24,16 @@ kivsim::SimOptions smallOptions() {
     return opts;
 }
 
-TEST(Simulate, PlantedPopulationsListEachGroupByName) {
-    kivsim::SimOptions opts = smallOptions();
-    opts.n = 5;
-    opts.k = 2;
-    const kivsim::SimData sim = kivsim::simulate(opts);
-    std::string expected = "<Pop>";
-    for (int g = 0; g < 2; ++g) {
-        expected += "(";
-        std::string sep;
-        for (int i = 0; i < 5; ++i)
-            if (sim.group[i] == g) {
-                expected += sep + sim.names[i];
-                sep = ",";
-            }
-        expected += ")";
-    }
-    EXPECT_EQ(kivsim::plantedPopulations(sim), expected + "</Pop>");
+// The population string reads back as the planted groups.
+TEST(Simulate, PlantedPopulationsReadBackAsThePlantedGroups) {
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
+    kiv::Data d(&sim.matrix, sim.names);
+    kiv::State s(&d, kivsim::plantedPopulations(sim), {-0.3, -1.5, 1, 1}, 1.0, 4, false, 1.0,
+                 nullptr, -1, 1);
+    ASSERT_EQ(s.getP(), 3);
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            EXPECT_EQ(s.getPop(i) == s.getPop(j), sim.group[i] == sim.group[j]) << i << "," << j;
 }
 
 TEST(Simulate, PlantsContiguousGroupsWithZeroDiagonal) {
