@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "kiv/data.h"
 #include "kiv/infmcmc.h"
 #include "kiv/rng.h"
@@ -41,14 +42,6 @@ std::unique_ptr<kiv::Data> simulatedData(int n, std::string* planted) {
     return d;
 }
 
-void quietGenerator(unsigned long seed) {
-    std::ostringstream sink;
-    std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-    if (kiv::rng == nullptr) kiv::makerng(true);
-    kiv::seedrng(seed, false);
-    std::cout.rdbuf(out);
-}
-
 // Runs `iterations` sampler iterations per benchmark pass; each pass starts afresh, so
 // that every pass measures the same stretch of the run.
 void runSampler(benchmark::State& bs, int n, Start start, bool literal, long iterations) {
@@ -57,7 +50,7 @@ void runSampler(benchmark::State& bs, int n, Start start, bool literal, long ite
     long done = 0;
     for (auto _ : bs) {
         bs.PauseTiming();
-        quietGenerator(11);
+        kivbench::quietGenerator(11);
         kiv::State* s;
         if (start == kPlanted)
             s = new kiv::State(d.get(), planted, kRunPrior, 1.0, 4, false, kCfactor, nullptr, -1,
@@ -110,7 +103,7 @@ void BM_PeakMemory(benchmark::State& bs) {
         auto d = simulatedData(n, nullptr);
         resetPeak();
         bs.counters["data_MB"] = peakResidentMB();
-        quietGenerator(11);
+        kivbench::quietGenerator(11);
         kiv::State* s = new kiv::State(d.get(), -1, kRunPrior, 1.0, 4, kCfactor, nullptr, -1, 1);
         kiv::InfMCMC mc(d.get(), s, nullptr, -1, 0.0, false);
         for (long i = 0; i < iterations; ++i) mc.runone(i, 1, nullptr);

@@ -49,6 +49,7 @@ void FastMoves::prepare(State& s) {
     const int rows = s.getDim();
     const int P = s.getP();
     if (!s.transposed) s.transposed = transposeOf(*s.data);
+    if (!s.blocksT) s.blocksT.reset(new State::BlockTable(s.blocks.transposed()));
     if (opts.donorCounts && !s.donorcounts) {
         s.donorcounts.reset(new DonorValueCounts());
         s.donorcounts->reset(P);
@@ -101,23 +102,33 @@ FastMoves::Frame FastMoves::frameOf(const State& s) const {
 }
 
 void FastMoves::Terms::clear() {
-    z.clear();
-    w.clear();
-    tag.clear();
+    n = 0;
+    segStart.clear();
+    segTag.clear();
     std::fill(std::begin(plain), std::end(plain), 0.0);
     std::fill(std::begin(sum), std::end(sum), 0.0);
 }
 
 void FastMoves::evaluate(Terms* t) {
-    const std::size_t n = t->z.size();
-    t->out.resize(n);
+    const std::size_t n = t->n;
+    if (t->out.size() < n) t->out.resize(t->z.size());
     if (opts.vectorLgamma)
         lgammaBatch(t->z.data(), t->out.data(), n);
     else
         lgammaBatchScalar(t->z.data(), t->out.data(), n);
     lgammas += static_cast<long>(n);
     for (int k = 0; k < 8; ++k) t->sum[k] = t->plain[k];
-    for (std::size_t k = 0; k < n; ++k) t->sum[t->tag[k]] += t->w[k] * t->out[k];
+    for (std::size_t g = 0; g < t->segStart.size(); ++g) {
+        const std::size_t end = g + 1 < t->segStart.size() ? t->segStart[g + 1] : n;
+        double acc = 0;
+        for (std::size_t k = t->segStart[g]; k < end; ++k) acc += t->w[k] * t->out[k];
+        t->sum[t->segTag[g]] += acc;
+    }
+}
+
+const double* FastMoves::columnOf(const State& s, int pop) {
+    if (!s.blocksT) throw std::string("FastMoves: the state was not prepared for the fast moves!");
+    return s.blocksT->row(State::LayerX, pop);
 }
 
 // The head (ln Gamma(S_p) - ln Gamma(S_p + R_p)) and the pair terms of population p of
@@ -127,20 +138,27 @@ void FastMoves::addHeadAndInner(const Frame& fr, const Group& g, int p, double w
     const double n = g.n[p];
     if (n <= 0) return;
     const double r = g.r[p];
+    t->reserve(2 + 2 * g.count);
     const double prior =
         (fr.rtot - r) / fr.scale * fr.phi + fr.odds * fr.dplus * (r / fr.scale) * ((n - 1) / n);
     t->add(prior, weight, tag);
     t->add(prior + r, -weight, tag);
-    for (int q = 0; q < g.count; ++q) {
-        const double m = g.n[q] - (q == p ? 1 : 0);
-        const double x = g.x[p][q];
-        if (m <= 0 || x == 0) continue;
-        const double b = q == p ? fr.odds * fr.dplus * (r / fr.scale) * ((n - 1) / n)
-                                : g.r[q] / fr.scale * fr.phi;
-        t->add(x + b, weight, tag);
-        t->add(b, -weight, tag);
-        t->plain[tag] -= weight * x * lnSize(m);
-    }
+    for (int q = 0; q < g.count; ++q) addPair(fr, g, p, q, weight, tag, t);
+}
+
+// The pair term of p towards q in the group (0 when q is empty or nothing is copied).
+void FastMoves::addPair(const Frame& fr, const Group& g, int p, int q, double weight, int tag,
+                        Terms* t) const {
+    const double m = g.n[q] - (q == p ? 1 : 0);
+    const double x = g.x[p][q];
+    if (m <= 0 || x == 0) return;
+    const double n = g.n[p];
+    const double b = q == p ? fr.odds * fr.dplus * (g.r[p] / fr.scale) * ((n - 1) / n)
+                            : g.r[q] / fr.scale * fr.phi;
+    t->reserve(2);
+    t->add(x + b, weight, tag);
+    t->add(b, -weight, tag);
+    t->plain[tag] -= weight * x * lnSize(m);
 }
 
 void FastMoves::addGroup(const Frame& fr, const Group& g, double weight, int tag, Terms* t) const {
@@ -152,8 +170,9 @@ void FastMoves::addRowTerms(const Frame& fr, const State& s, int pop, double wei
                             Terms* t) const {
     (void)fr;
     const double* row = s.blocks.row(State::LayerX, pop);
+    t->reserve(outside.size());
     for (std::size_t k = 0; k < outside.size(); ++k) {
-        const double x = row[s.blocks.slotOf(outside[k])];
+        const double x = row[outSlot[k]];
         if (x == 0) continue;
         t->add(x + beta[k], weight);
         t->plain[0] -= weight * (lgbeta[k] + x * lnout[k]);
@@ -165,9 +184,11 @@ void FastMoves::addColumnTerms(const Frame& fr, const State& s, int pop, double 
                                Terms* t) const {
     const double b = s.poprowsum[pop] / fr.scale * fr.phi;
     const double lnn = lnSize(s.psize[pop]);
+    const double* col = columnOf(s, pop);
+    t->reserve(outside.size() + 1);
     double count = 0;
-    for (int c : outside) {
-        const double y = s.blocks.at(State::LayerX, c, pop);
+    for (std::size_t k = 0; k < outside.size(); ++k) {
+        const double y = col[outSlot[k]];
         if (y == 0) continue;
         t->add(y + b, weight);
         t->plain[0] -= weight * y * lnn;
@@ -179,11 +200,27 @@ void FastMoves::addColumnTerms(const Frame& fr, const State& s, int pop, double 
 // Every population but a and b (b -1: none), with its prior value as a donor and the log
 // of its size; the log gamma of the prior values too when withLgamma is set.
 void FastMoves::setOutside(const State& s, const Frame& fr, int a, int b, bool withLgamma) {
+    // In the order of their slots, so that the rows of the block sums are read forwards.
     const int P = s.getP();
+    int slots = 0;
+    for (int p = 0; p < P; ++p) slots = std::max(slots, s.blocks.slotOf(p) + 1);
+    owner.assign(slots, -1);
+    for (int p = 0; p < P; ++p) owner[s.blocks.slotOf(p)] = p;
     outside.clear();
-    for (int p = 0; p < P; ++p)
-        if (p != a && p != b) outside.push_back(p);
+    outSlot.clear();
+    for (int slot = 0; slot < slots; ++slot) {
+        const int p = owner[slot];
+        if (p < 0 || p == a || p == b) continue;
+        outside.push_back(p);
+        outSlot.push_back(slot);
+    }
     const std::size_t K = outside.size();
+    insideA = a;
+    insideB = b;
+    if (s.popsums) {
+        outTable.resize(K);
+        for (std::size_t k = 0; k < K; ++k) outTable[k] = s.popsums->slotOf(outside[k]);
+    }
     beta.resize(K);
     lnout.resize(K);
     for (std::size_t k = 0; k < K; ++k) {
@@ -192,39 +229,67 @@ void FastMoves::setOutside(const State& s, const Frame& fr, int a, int b, bool w
     }
     if (!withLgamma) return;
     lgbeta.resize(K);
-    if (opts.vectorLgamma)
-        lgammaBatch(beta.data(), lgbeta.data(), K);
-    else
-        lgammaBatchScalar(beta.data(), lgbeta.data(), K);
-    lgammas += static_cast<long>(K);
+    lgammaInto(beta.data(), lgbeta.data(), K);
 }
 
-// The sums of a row towards every population (rowFrom: what the row copies from each) and
-// of every population from the row (rowTo), over c.
+// The sums of a row towards the outside and the populations of the proposal, and of them
+// from the row, over c: from the kept row sums, or by a pass over the row and its column.
 void FastMoves::sumsOfRow(const State& s, int row) {
-    const int P = s.getP();
-    rowFrom.assign(P, 0.0);
-    rowTo.assign(P, 0.0);
+    const std::size_t K = outside.size();
+    fromOut.resize(K);
+    toOut.resize(K);
+    const double invc = 1 / s.corfactor;
+    const bool scaled = s.corfactor != 1;
     if (s.popsums) {
         const double* cells = s.popsums->cellsOf(row);
-        for (int p = 0; p < P; ++p) {
-            const int slot = s.popsums->slotOf(p);
-            rowFrom[p] = cells[2 * slot] / s.corfactor;
-            rowTo[p] = cells[2 * slot + 1] / s.corfactor;
+        for (std::size_t k = 0; k < K; ++k) {
+            fromOut[k] = cells[2 * outTable[k]];
+            toOut[k] = cells[2 * outTable[k] + 1];
         }
-        return;
+        const int in[2] = {insideA, insideB};
+        for (int d = 0; d < 2; ++d) {
+            fromIn[d] = in[d] >= 0 ? s.popsums->fromPop(row, in[d]) : 0.0;
+            toIn[d] = in[d] >= 0 ? s.popsums->toPop(row, in[d]) : 0.0;
+        }
+    } else {
+        const int P = s.getP();
+        const int rows = s.getDim();
+        byPopFrom.assign(P, 0.0);
+        byPopTo.assign(P, 0.0);
+        const double* xr = s.data->row(row).data();
+        const double* xc = s.transposedRow(row);
+        for (int j = 0; j < rows; ++j) {
+            byPopFrom[s.ind[j]] += xr[j];
+            byPopTo[s.ind[j]] += xc[j];
+        }
+        for (std::size_t k = 0; k < K; ++k) {
+            fromOut[k] = byPopFrom[outside[k]];
+            toOut[k] = byPopTo[outside[k]];
+        }
+        const int in[2] = {insideA, insideB};
+        for (int d = 0; d < 2; ++d) {
+            fromIn[d] = in[d] >= 0 ? byPopFrom[in[d]] : 0.0;
+            toIn[d] = in[d] >= 0 ? byPopTo[in[d]] : 0.0;
+        }
     }
-    const int rows = s.getDim();
-    const double* xr = s.data->row(row).data();
-    const double* xc = s.transposedRow(row);
-    for (int j = 0; j < rows; ++j) {
-        rowFrom[s.ind[j]] += xr[j];
-        rowTo[s.ind[j]] += xc[j];
+    if (scaled) {
+        for (std::size_t k = 0; k < K; ++k) {
+            fromOut[k] *= invc;
+            toOut[k] *= invc;
+        }
+        for (int d = 0; d < 2; ++d) {
+            fromIn[d] *= invc;
+            toIn[d] *= invc;
+        }
     }
-    for (int p = 0; p < P; ++p) {
-        rowFrom[p] /= s.corfactor;
-        rowTo[p] /= s.corfactor;
-    }
+}
+
+void FastMoves::lgammaInto(const double* z, double* out, std::size_t n) {
+    if (opts.vectorLgamma)
+        lgammaBatch(z, out, n);
+    else
+        lgammaBatchScalar(z, out, n);
+    lgammas += static_cast<long>(n);
 }
 
 // The sums of a row towards the three parts of the group and of the parts from it, over
@@ -235,22 +300,51 @@ void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, 
     const double* xr = s.data->row(row).data();
     const double* xc = s.transposedRow(row);
     for (int d = 0; d < 2; ++d) {
-        double f = 0, t = 0;
-        for (int r : sides[d]) {
-            f += xr[r];
-            t += xc[r];
+        // Four sums at a time, so that the additions do not wait on each other.
+        const std::vector<int>& list = sorted[d];
+        const std::size_t n = list.size();
+        double f[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
+        std::size_t k = 0;
+        for (; k + 4 <= n; k += 4)
+            for (int u = 0; u < 4; ++u) {
+                f[u] += xr[list[k + u]];
+                t[u] += xc[list[k + u]];
+            }
+        for (; k < n; ++k) {
+            f[0] += xr[list[k]];
+            t[0] += xc[list[k]];
         }
-        from[d] = f / s.corfactor;
-        to[d] = t / s.corfactor;
+        from[d] = ((f[0] + f[1]) + (f[2] + f[3])) / s.corfactor;
+        to[d] = ((t[0] + t[1]) + (t[2] + t[3])) / s.corfactor;
     }
     const double self = inRest ? xr[row] / s.corfactor : 0.0;
-    double wholeFrom = rowFrom[pa], wholeTo = rowTo[pa];
-    if (pb >= 0) {
-        wholeFrom += rowFrom[pb];
-        wholeTo += rowTo[pb];
-    }
+    const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
     from[2] = wholeFrom - from[0] - from[1] - self;
     to[2] = wholeTo - to[0] - to[1] - self;
+}
+
+// Asks for the cells that the allocation step of row will read, while the step before it
+// computes.
+void FastMoves::prefetchRow(const State& s, int row) const {
+    const double* xr = s.data->row(row).data();
+    const double* xc = s.transposedRow(row);
+    __builtin_prefetch(xr + row);
+    // One request per cache line of eight values: the lists are in increasing order.
+    for (int d = 0; d < 2; ++d) {
+        int line = -1;
+        for (int r : sorted[d]) {
+            if (r / 8 == line) continue;
+            line = r / 8;
+            __builtin_prefetch(xr + r);
+            __builtin_prefetch(xc + r);
+        }
+    }
+    if (s.popsums) {
+        const double* cells = s.popsums->cellsOf(row);
+        const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(s.getP());
+        for (std::size_t b = 0; b < bytes; b += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(cells) + b);
+    }
 }
 
 void FastMoves::oldGroupOf(const State& s, int a, int b, Group* g) const {
@@ -286,6 +380,15 @@ bool FastMoves::cachesCurrent(const State& s, double tolerance, std::string* why
     std::ostringstream o;
     const int rows = s.getDim();
     const int P = s.getP();
+    if (s.blocksT) {
+        for (int a = 0; a < P; ++a)
+            for (int b = 0; b < P; ++b)
+                if (s.blocksT->at(State::LayerX, b, a) != s.blocks.at(State::LayerX, a, b)) {
+                    o << "block sums by columns differ at " << a << "," << b;
+                    *why = o.str();
+                    return false;
+                }
+    }
     if (s.transposed) {
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < rows; ++j)

@@ -112,25 +112,40 @@ class FastMoves {
     Frame frameWith(const State& s, double f, double delta) const;
     Frame frameOf(const State& s) const;
 
-    // A batch of log-gamma arguments with weights, summed into tags; plain[tag] holds the
-    // terms without a log-gamma.
+    // A batch of log-gamma arguments with weights, summed by tags; plain[tag] holds the
+    // terms without a log-gamma. Terms of one tag are added together; reserve room for a
+    // loop's terms before it.
     struct Terms {
         std::vector<double> z, w, out;
-        std::vector<int> tag;
+        std::vector<std::size_t> segStart;
+        std::vector<int> segTag;
+        std::size_t n = 0;
         double plain[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         void clear();
-        void add(double zz, double ww, int t = 0) {
-            z.push_back(zz);
-            w.push_back(ww);
-            tag.push_back(t);
+        void reserve(std::size_t more) {
+            if (z.size() < n + more) {
+                z.resize(2 * (n + more));
+                w.resize(2 * (n + more));
+            }
         }
-        std::size_t size() const { return z.size(); }
+        void add(double zz, double ww, int t = 0) {
+            if (segTag.empty() || segTag.back() != t) {
+                segStart.push_back(n);
+                segTag.push_back(t);
+            }
+            z[n] = zz;
+            w[n] = ww;
+            ++n;
+        }
+        std::size_t size() const { return n; }
     };
     void evaluate(Terms* t);
     void addHeadAndInner(const Frame& fr, const Group& g, int p, double weight, int tag,
                          Terms* t) const;
     void addGroup(const Frame& fr, const Group& g, double weight, int tag, Terms* t) const;
+    void addPair(const Frame& fr, const Group& g, int p, int q, double weight, int tag,
+                 Terms* t) const;
     void addRowTerms(const Frame& fr, const State& s, int pop, double weight, Terms* t) const;
     void addColumnTerms(const Frame& fr, const State& s, int pop, double weight, Terms* t) const;
     void addOwnTermChanges(const State& s, const Frame& fr1, const Frame& fr0);
@@ -138,8 +153,11 @@ class FastMoves {
     double lgSize(double n) const { return lgsize[static_cast<std::size_t>(n)]; }
 
     void setOutside(const State& s, const Frame& fr, int a, int b, bool withLgamma);
+    void lgammaInto(const double* z, double* out, std::size_t n);
     void sumsOfRow(const State& s, int row);
     void sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const;
+    void prefetchRow(const State& s, int row) const;
+    static const double* columnOf(const State& s, int pop);
     void startAllocation(const State& s, const Frame& fr, int i, int j);
     void restartAllocation(int i, int j);
     double allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
@@ -153,19 +171,29 @@ class FastMoves {
 
     // Scratch of the moves, kept between calls to avoid allocations.
     Terms terms;
-    int pa = -1, pb = -1;                     // the populations of the proposal (pb -1: one)
-    std::vector<int> outside;                 // every other population, in population order
-    std::vector<double> rowFrom;              // a row's sums towards every population, over c
-    std::vector<double> rowTo;                // every population's sums from the row, over c
+    int pa = -1, pb = -1;      // the populations of the proposal (pb -1: one)
+    std::vector<int> outside;  // every other population, in the order of their slots
+    std::vector<int> outSlot;  // the slot of each in the block sums
+    std::vector<int> owner;    // the population of each slot of the block sums
+    // A row's sums towards each outside population (fromOut: what it copies from each)
+    // and of each from it (toOut), and the same for the populations of the proposal
+    // (fromIn, toIn: [0] the first, [1] the second or 0), over c.
+    std::vector<double> fromOut, toOut;
+    double fromIn[2] = {0, 0}, toIn[2] = {0, 0};
+    std::vector<double> byPopFrom, byPopTo;   // scratch of a pass over a row
+    int insideA = -1, insideB = -1;           // the populations of the proposal
+    std::vector<int> outTable;                // the slot of each outside population in the row sums
+    std::vector<double> zs[2], lgs[2];        // a step's log-gamma arguments and values
     std::vector<double> beta, lgbeta, lnout;  // of each outside population as a donor
     std::vector<double> xs[3], gs[3];         // the group's rows towards the outside, log gammas
     std::vector<double> cols[2];              // the outside's copying from the two sides
     Group group;
-    double hi[3] = {0, 0, 0};  // head and inner terms of each group population
-    double startHi[3] = {0, 0, 0};
-    std::vector<double> startXs[3], startGs[3], startCols[2];
+    double hi[2] = {0, 0};  // head and inner terms of each side
+    double startHi[2] = {0, 0};
+    std::vector<double> startXs[2], startGs[2], startCols[2];
     Group startGroup;
-    std::vector<int> sides[2];  // the rows of each side, in the order they joined
+    std::vector<int> sides[2];   // the rows of each side, in the order they joined
+    std::vector<int> sorted[2];  // the same in increasing order, for reading the matrix
     std::vector<int> order, fromj;
     std::vector<int> nzAt;  // outside positions where the row copies something
 };

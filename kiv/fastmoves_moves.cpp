@@ -31,10 +31,12 @@ double FastMoves::mergeChange(const State& s, int a, int b) {
         -std::log(s.alpha) + lgSize(merged.n[0]) - lgSize(old.n[0]) - lgSize(old.n[1]);
 
     // Rows: where only one of the two copies from c the merged term equals its term.
+    const std::size_t K = outside.size();
     const double* rk = s.blocks.row(State::LayerX, keep);
     const double* rl = s.blocks.row(State::LayerX, lose);
-    for (std::size_t k = 0; k < outside.size(); ++k) {
-        const int slot = s.blocks.slotOf(outside[k]);
+    terms.reserve(6 * K + 3);
+    for (std::size_t k = 0; k < K; ++k) {
+        const int slot = outSlot[k];
         const double xk = rk[slot], xl = rl[slot];
         if (xk == 0 || xl == 0) continue;
         const double xm = xk + xl;
@@ -48,9 +50,11 @@ double FastMoves::mergeChange(const State& s, int a, int b) {
     const double bm = merged.r[0] / fr.scale * fr.phi;
     const double lnk = lnSize(old.n[0]), lnl = lnSize(old.n[1]), lnm = lnSize(merged.n[0]);
     double countk = 0, countl = 0, countm = 0;
-    for (int c : outside) {
-        const double yk = s.blocks.at(State::LayerX, c, keep);
-        const double yl = s.blocks.at(State::LayerX, c, lose);
+    const double* ck = columnOf(s, keep);
+    const double* cl = columnOf(s, lose);
+    for (std::size_t k = 0; k < K; ++k) {
+        const double yk = ck[outSlot[k]];
+        const double yl = cl[outSlot[k]];
         const double ym = yk + yl;
         if (ym != 0) {
             terms.add(ym + bm, 1);
@@ -92,8 +96,8 @@ double FastMoves::moveChange(const State& s, int i, int to) {
     after.n[1] += w;
     after.r[0] -= ri;
     after.r[1] += ri;
-    const double rsFrom = rowFrom[from], rsTo = rowFrom[to];
-    const double csFrom = rowTo[from], csTo = rowTo[to];
+    const double rsFrom = fromIn[0], rsTo = fromIn[1];
+    const double csFrom = toIn[0], csTo = toIn[1];
     after.x[1][1] = before.x[1][1] + xii + csTo + rsTo;
     after.x[0][0] = before.x[0][0] + xii - csFrom - rsFrom;
     after.x[1][0] = before.x[1][0] - xii - csTo + rsFrom;
@@ -104,12 +108,14 @@ double FastMoves::moveChange(const State& s, int i, int to) {
         lgSize(after.n[0]) + lgSize(after.n[1]) - lgSize(before.n[0]) - lgSize(before.n[1]);
 
     // Rows: X ln n cancels between the two, and so does ln Gamma(beta).
+    const std::size_t K = outside.size();
     const double* rfrom = s.blocks.row(State::LayerX, from);
     const double* rto = s.blocks.row(State::LayerX, to);
-    for (std::size_t k = 0; k < outside.size(); ++k) {
-        const double r = rowFrom[outside[k]];
+    terms.reserve(8 * K + 4);
+    for (std::size_t k = 0; k < K; ++k) {
+        const double r = fromOut[k];
         if (r == 0) continue;
-        const int slot = s.blocks.slotOf(outside[k]);
+        const int slot = outSlot[k];
         terms.add(rfrom[slot] - r + beta[k], 1);
         terms.add(rfrom[slot] + beta[k], -1);
         terms.add(rto[slot] + r + beta[k], 1);
@@ -122,10 +128,12 @@ double FastMoves::moveChange(const State& s, int i, int to) {
                            lnSize(before.n[1])};
     const double weight[4] = {1, -1, 1, -1};
     double count[4] = {0, 0, 0, 0};
-    for (int c : outside) {
-        const double yf = s.blocks.at(State::LayerX, c, from);
-        const double yt = s.blocks.at(State::LayerX, c, to);
-        const double cs = rowTo[c];
+    const double* cf = columnOf(s, from);
+    const double* ct = columnOf(s, to);
+    for (std::size_t k = 0; k < K; ++k) {
+        const double yf = cf[outSlot[k]];
+        const double yt = ct[outSlot[k]];
+        const double cs = toOut[k];
         const double y[4] = {yf - cs, yf, yt + cs, yt};
         for (int v = 0; v < 4; ++v) {
             if (y[v] == 0) continue;
@@ -176,6 +184,7 @@ double FastMoves::fChange(const State& s, double f1) {
         if (s.donorcounts) {
             const double recipients = static_cast<double>(s.donorcounts->recipients(b));
             if (recipients == 0) continue;
+            terms.reserve(2 + 2 * static_cast<std::size_t>(recipients));
             terms.add(b1, -recipients);
             terms.add(b0, recipients);
             s.donorcounts->forEach(b, [&](double v, long count) {
@@ -183,8 +192,10 @@ double FastMoves::fChange(const State& s, double f1) {
                 terms.add(v + b0, -static_cast<double>(count));
             });
         } else {
+            terms.reserve(4 * static_cast<std::size_t>(P));
+            const double* col = columnOf(s, b);
             for (int a = 0; a < P; ++a) {
-                const double x = a == b ? 0 : s.blocks.at(State::LayerX, a, b);
+                const double x = a == b ? 0 : col[s.blocks.slotOf(a)];
                 if (x == 0) continue;
                 terms.add(x + b1, 1);
                 terms.add(x + b0, -1);

@@ -9,6 +9,7 @@
 // the group's rows change, and only where s copies from c, so they cost three log-gamma
 // evaluations there and none elsewhere.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,11 +49,13 @@ void moveInGroup(FastMoves::Group* g, int d, const double* rs, const double* cs,
 void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     pa = s.ind[i];
     pb = s.ind[j] == pa ? -1 : s.ind[j];
-    sides[0].assign(1, i);
-    sides[1].assign(1, j);
+    for (int d = 0; d < 2; ++d) {
+        sides[d].assign(1, d == 0 ? i : j);
+        sorted[d] = sides[d];
+    }
     setOutside(s, fr, pa, pb, true);
     const std::size_t K = outside.size();
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < 2; ++p) {
         xs[p].resize(K);
         gs[p].resize(K);
     }
@@ -62,16 +65,9 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
         sumsInGroup(s, d == 0 ? i : j, false, from[d], to[d]);
         cols[d].resize(K);
         for (std::size_t k = 0; k < K; ++k) {
-            xs[d][k] = rowFrom[outside[k]];
-            cols[d][k] = rowTo[outside[k]];
+            xs[d][k] = fromOut[k];
+            cols[d][k] = toOut[k];
         }
-    }
-    const double* ra = s.blocks.row(State::LayerX, pa);
-    const double* rb = pb >= 0 ? s.blocks.row(State::LayerX, pb) : nullptr;
-    for (std::size_t k = 0; k < K; ++k) {
-        const int slot = s.blocks.slotOf(outside[k]);
-        const double whole = rb != nullptr ? ra[slot] + rb[slot] : ra[slot];
-        xs[2][k] = whole - xs[0][k] - xs[1][k];
     }
 
     Group old;
@@ -98,50 +94,65 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     g.x[2][2] = whole - (g.x[0][0] + g.x[0][1] + g.x[1][0] + g.x[1][1] + g.x[0][2] + g.x[2][0] +
                          g.x[1][2] + g.x[2][1]);
 
-    // The log gammas of the group's rows towards the outside, and of each part's terms.
+    // The log gammas of the sides' rows towards the outside, and the sides' own terms.
     terms.clear();
+    terms.reserve(2 * K);
     for (std::size_t k = 0; k < K; ++k)
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < 2; ++p)
             if (xs[p][k] != 0) terms.add(xs[p][k] + beta[k], 0, 7);
-    for (int p = 0; p < 3; ++p) addHeadAndInner(fr, g, p, 1, p, &terms);
+    for (int p = 0; p < 2; ++p) addHeadAndInner(fr, g, p, 1, p, &terms);
     evaluate(&terms);
     std::size_t at = 0;
     for (std::size_t k = 0; k < K; ++k)
-        for (int p = 0; p < 3; ++p) gs[p][k] = xs[p][k] == 0 ? lgbeta[k] : terms.out[at++];
-    for (int p = 0; p < 3; ++p) hi[p] = terms.sum[p];
+        for (int p = 0; p < 2; ++p) gs[p][k] = xs[p][k] == 0 ? lgbeta[k] : terms.out[at++];
+    for (int p = 0; p < 2; ++p) hi[p] = terms.sum[p];
 
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < 2; ++p) {
         startXs[p] = xs[p];
         startGs[p] = gs[p];
+        startHi[p] = hi[p];
+        startCols[p] = cols[p];
     }
-    for (int d = 0; d < 2; ++d) startCols[d] = cols[d];
     startGroup = group;
-    for (int p = 0; p < 3; ++p) startHi[p] = hi[p];
 }
 
 // Puts the group back as startAllocation left it.
 void FastMoves::restartAllocation(int i, int j) {
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < 2; ++p) {
         xs[p] = startXs[p];
         gs[p] = startGs[p];
         hi[p] = startHi[p];
+        cols[p] = startCols[p];
     }
-    for (int d = 0; d < 2; ++d) cols[d] = startCols[d];
     group = startGroup;
-    sides[0].assign(1, i);
-    sides[1].assign(1, j);
+    for (int d = 0; d < 2; ++d) {
+        sides[d].assign(1, d == 0 ? i : j);
+        sorted[d] = sides[d];
+    }
 }
 
-// Allocates the rows of order in turn. With fromj given, row k goes to j's side when
-// fromj[k] is 1 and to i's side otherwise; without, one uniform decides, as in
+// Allocates the rows of order in turn. With toj given, row k goes to j's side when
+// toj[k] is 1 and to i's side otherwise; without, one uniform decides, as in
 // State::splitSAMS. Returns the log probability of the allocation.
+//
+// The probability of a side depends on the two scores only through their difference, in
+// which the terms of the rest cancel but for its pairs with the two sides: its head, its
+// pair with itself and its terms towards the outside are the same whichever side the row
+// takes. So a step evaluates the two sides' terms towards the outside where the row copies
+// from it, each side's own terms, and the rest's two pairs with the sides.
 double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
                            const std::vector<int>* toj, bool forward) {
     double q = 0;
-    int stale = -1;  // the part whose head and inner terms are out of date
+    int stale = -1;  // the side whose own terms are out of date
     const std::size_t K = outside.size();
+    for (int p = 0; p < 2; ++p) {
+        zs[p].resize(K);
+        lgs[p].resize(K);
+    }
+    nzAt.resize(K);
     for (std::size_t step = 0; step < rowsInOrder.size(); ++step) {
         const int row = rowsInOrder[step];
+        if (step + 1 < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + 1]);
         const double w = s.data->nindiv(row);
         const double r = s.data->rowsum(row) / s.corfactor;
         const double self = s.data->get(row, row) / s.corfactor;
@@ -149,36 +160,50 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         double rs[3], cs[3];
         sumsInGroup(s, row, true, rs, cs);
 
-        terms.clear();
-        nzAt.clear();
+        // The sides' outside terms where the row copies something, gathered without
+        // branches.
+        std::size_t m = 0;
         for (std::size_t k = 0; k < K; ++k) {
-            const double x = rowFrom[outside[k]];
-            if (x == 0) continue;
-            nzAt.push_back(static_cast<int>(k));
-            terms.add(xs[0][k] + x + beta[k], 0, 7);
-            terms.add(xs[1][k] + x + beta[k], 0, 7);
-            terms.add(xs[2][k] - x + beta[k], 0, 7);
+            const double x = fromOut[k];
+            const double b = beta[k];
+            zs[0][m] = xs[0][k] + x + b;
+            zs[1][m] = xs[1][k] + x + b;
+            nzAt[m] = static_cast<int>(k);
+            m += x != 0 ? 1 : 0;
         }
+        for (int p = 0; p < 2; ++p) lgammaInto(zs[p].data(), lgs[p].data(), m);
+
+        terms.clear();
         Group toi = group, toJ = group;
         moveInGroup(&toi, 0, rs, cs, self, w, r);
         moveInGroup(&toJ, 1, rs, cs, self, w, r);
         addHeadAndInner(fr, toi, 0, 1, 0, &terms);
-        addHeadAndInner(fr, toi, 2, 1, 1, &terms);
-        addHeadAndInner(fr, toJ, 1, 1, 2, &terms);
-        addHeadAndInner(fr, toJ, 2, 1, 3, &terms);
-        if (stale >= 0) addHeadAndInner(fr, group, stale, 1, 4, &terms);
+        addHeadAndInner(fr, toJ, 1, 1, 1, &terms);
+        if (group.n[2] > w) {
+            for (int d = 0; d < 2; ++d) {
+                addPair(fr, toi, 2, d, 1, 2, &terms);
+                addPair(fr, toJ, 2, d, -1, 2, &terms);
+            }
+        }
+        if (stale >= 0) addHeadAndInner(fr, group, stale, 1, 3, &terms);
         evaluate(&terms);
-        if (stale >= 0) hi[stale] = terms.sum[4];
+        if (stale >= 0) hi[stale] = terms.sum[3];
 
-        double out[3] = {0, 0, 0};
-        for (std::size_t m = 0; m < nzAt.size(); ++m)
-            for (int p = 0; p < 3; ++p) out[p] += terms.out[3 * m + p] - gs[p][nzAt[m]];
-        const double lptoi = terms.sum[0] - hi[0] + terms.sum[1] - hi[2] + out[0] + out[2];
-        const double lptoj = terms.sum[2] - hi[1] + terms.sum[3] - hi[2] + out[1] + out[2];
+        double out[2] = {0, 0};
+        for (int p = 0; p < 2; ++p) {
+            const double* l = lgs[p].data();
+            const double* g = gs[p].data();
+            double acc = 0;
+            for (std::size_t u = 0; u < m; ++u) acc += l[u] - g[nzAt[u]];
+            out[p] = acc;
+        }
+        // lptoj - lptoi of State::splitSAMS.
+        const double diff =
+            (terms.sum[1] - hi[1] + out[1]) - (terms.sum[0] - hi[0] + out[0]) - terms.sum[2];
         const double psizetoi = group.n[0] + w;
         const double psizetoj = group.n[1] + w;
-        const double lpi = -std::log(1 + (psizetoj / psizetoi) * std::exp(lptoj - lptoi));
-        const double lpj = -std::log(1 + (psizetoi / psizetoj) * std::exp(lptoi - lptoj));
+        const double lpi = -std::log(1 + (psizetoj / psizetoi) * std::exp(diff));
+        const double lpj = -std::log(1 + (psizetoi / psizetoj) * std::exp(-diff));
         bool goesi;
         if (toj != nullptr)
             goesi = (*toj)[step] != 1;
@@ -188,20 +213,20 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
 
         const int d = goesi ? 0 : 1;
         group = goesi ? toi : toJ;
-        hi[d] = terms.sum[goesi ? 0 : 2];
-        hi[2] = terms.sum[goesi ? 1 : 3];
+        hi[d] = terms.sum[d];
         stale = 1 - d;
-        for (std::size_t m = 0; m < nzAt.size(); ++m) {
-            const int k = nzAt[m];
-            const double x = rowFrom[outside[k]];
-            xs[d][k] += x;
-            xs[2][k] -= x;
-            gs[d][k] = terms.out[3 * m + d];
-            gs[2][k] = terms.out[3 * m + 2];
+        for (std::size_t u = 0; u < m; ++u) {
+            const int k = nzAt[u];
+            xs[d][k] += fromOut[k];
+            gs[d][k] = lgs[d][u];
         }
-        if (forward)
-            for (std::size_t k = 0; k < K; ++k) cols[d][k] += rowTo[outside[k]];
+        if (forward) {
+            double* col = cols[d].data();
+            const double* to = toOut.data();
+            for (std::size_t k = 0; k < K; ++k) col[k] += to[k];
+        }
         sides[d].push_back(row);
+        sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
     }
     return q;
 }
@@ -227,6 +252,7 @@ double FastMoves::splitChange(const State& s, const Frame& fr) {
     for (int d = 0; d < 2; ++d) {
         const double b = group.r[d] / fr.scale * fr.phi;
         const double lnn = lnSize(group.n[d]);
+        terms.reserve(K + 1);
         double count = 0;
         for (std::size_t k = 0; k < K; ++k) {
             const double y = cols[d][k];

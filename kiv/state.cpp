@@ -275,6 +275,7 @@ void State::CacheDeleter::operator()(DonorValueCounts* p) const {
 void State::dropPartitionCaches() {
     popsums.reset();
     donorcounts.reset();
+    blocksT.reset();
 }
 
 void State::dropSamplerCaches(bool alsoTransposed) {
@@ -286,6 +287,7 @@ std::size_t State::samplerCacheBytes() const {
     std::size_t bytes = 0;
     if (transposed) bytes += transposed->size() * sizeof(double);
     if (popsums) bytes += popsums->bytes();
+    if (blocksT) bytes += blocks.bytes();
     return bytes;
 }
 

@@ -250,6 +250,7 @@ class State {
         void reset(int npop, int nlayers);
         int size() const { return static_cast<int>(slot.size()); }
         int layers() const { return nlayers; }
+        std::size_t bytes() const { return cells.size() * sizeof(double); }
         double& at(int layer, int a, int b) { return cells[offset(layer, a, b)]; }
         double at(int layer, int a, int b) const { return cells[offset(layer, a, b)]; }
         // Row a of a layer, to be indexed with slotOf(b).
@@ -265,6 +266,9 @@ class State {
         // Population k takes the slot of population order[k]; order is a permutation.
         void reorder(const std::vector<int>& order);
         BlockTable compacted() const;
+        // The same table with every layer transposed: at(layer, a, b) of the result is
+        // at(layer, b, a) here, with the same slots.
+        BlockTable transposed() const;
 
       private:
         std::size_t offset(int layer, int a, int b) const {
@@ -368,6 +372,10 @@ class State {
     // population whose row and column are left out (-1 for none).
     void countCells(int p, int q, int exclude, bool add);
     void dropPartitionCaches();
+    // Column b of the block sums, indexed by blocks.slotOf(a): from blocksT when kept.
+    double blockAt(int a, int b) const {
+        return blocksT ? blocksT->row(LayerX, b)[blocks.slotOf(a)] : blocks.at(LayerX, a, b);
+    }
     const double* transposedRow(int i) const;
     void checkDestination(int popto) const;
     void relocateRow(int i, int popto, RowSums* rowsums, RowSums* colsums);
@@ -438,6 +446,9 @@ class State {
         void operator()(DonorValueCounts* p) const;
     };
     std::shared_ptr<const std::vector<double>> transposed;  // the matrix by columns
+    // The block sums by columns: blocksT.at(LayerX, b, a) is blocks.at(LayerX, a, b),
+    // made by the same additions in the same order, so that the two stay equal.
+    std::unique_ptr<BlockTable> blocksT;
     std::unique_ptr<PopulationSums, CacheDeleter> popsums;
     std::unique_ptr<DonorValueCounts, CacheDeleter> donorcounts;
 };

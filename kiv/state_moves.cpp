@@ -23,6 +23,7 @@ int State::addEmptyPop() {
         sumbeta += mean;
     }
     blocks.append();
+    if (blocksT) blocksT->append();
     if (popsums) popsums->appendPopulation();
     if (donorcounts) donorcounts->appendPopulation();
     indinp.emplace_back();
@@ -73,6 +74,7 @@ void State::removePop(int lose, int keep) {
     }
     indinp.erase(indinp.begin() + lose);
     blocks.erase(lose);
+    if (blocksT) blocksT->erase(lose);
     psize.erase(psize.begin() + lose);
     poprowsum.erase(poprowsum.begin() + lose);
     if (lose < static_cast<int>(diagmod.size())) diagmod.erase(diagmod.begin() + lose);

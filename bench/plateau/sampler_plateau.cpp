@@ -136,6 +136,18 @@ long acceptedSoFar(const kiv::InfMCMC& mc) {
     return mc.getAccSAMS() + mc.getAccMergeSplit() + mc.getAccIndiv() + mc.getAccHyper();
 }
 
+// Stretches of a run by the number of populations K against N: above N/2, N/2 to N/10,
+// N/10 to 2 x the planted groups (about 20), and below.
+constexpr int kPhases = 4;
+const char* const kPhaseNames[kPhases] = {"K > N/2", "N/10 < K <= N/2", "20 < K <= N/10",
+                                          "K <= 20"};
+int phaseOf(int K, int n) {
+    if (2 * K > n) return 0;
+    if (10 * K > n) return 1;
+    if (K > 20) return 2;
+    return 3;
+}
+
 int kindIndex(MoveKind k) {
     switch (k) {
         case MoveKind::SplitMerge:
@@ -158,6 +170,11 @@ struct ModeTimes {
     double seconds[5] = {0, 0, 0, 0, 0};
     long count[5] = {0, 0, 0, 0, 0};
     long accepted[5] = {0, 0, 0, 0, 0};
+    void add(int kind, double secs, bool acc) {
+        seconds[kind] += secs;
+        ++count[kind];
+        accepted[kind] += acc;
+    }
     double total() const {
         double t = 0;
         for (double s : seconds) t += s;
@@ -240,6 +257,7 @@ int main(int argc, char** argv) {
     std::vector<Cycle> cycles;
     const long finalFrom = o.iters - o.iters / 5;
     ModeTimes inplaceAll, literalAll, inplaceFinal, literalFinal;
+    ModeTimes inplacePhase[kPhases], literalPhase[kPhases];
 
     const Clock::time_point start = Clock::now();
     double lastReport = 0;
@@ -253,21 +271,16 @@ int main(int argc, char** argv) {
             mc.setLiteralScoring(literal);
             for (long b = 0; b < len && t < o.iters; ++b, ++t) {
                 const long acc0 = acceptedSoFar(mc);
+                const int popsBefore = mc.getState()->getP();
                 const Clock::time_point t0 = Clock::now();
                 mc.runone(t, 1, nullptr);
                 const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
                 const int kind = kindIndex(mc.getLastMoveKind());
                 const bool acc = acceptedSoFar(mc) > acc0;
-                ModeTimes& all = literal ? literalAll : inplaceAll;
-                all.seconds[kind] += secs;
-                ++all.count[kind];
-                all.accepted[kind] += acc;
-                if (t >= finalFrom) {
-                    ModeTimes& fin = literal ? literalFinal : inplaceFinal;
-                    fin.seconds[kind] += secs;
-                    ++fin.count[kind];
-                    fin.accepted[kind] += acc;
-                }
+                (literal ? literalAll : inplaceAll).add(kind, secs, acc);
+                if (t >= finalFrom) (literal ? literalFinal : inplaceFinal).add(kind, secs, acc);
+                (literal ? literalPhase : inplacePhase)[phaseOf(popsBefore, o.n)].add(kind, secs,
+                                                                                      acc);
                 (literal ? c.literalSeconds : c.inplaceSeconds) += secs;
                 ++(literal ? c.literalIters : c.inplaceIters);
                 lp[t] = mc.getLogStateProb();
@@ -326,6 +339,13 @@ int main(int argc, char** argv) {
     std::printf("moves over the whole run:\n");
     printModeMoves("in place", inplaceAll);
     if (literalAll.iterations() > 0) printModeMoves("literal", literalAll);
+    for (int ph = 0; ph < kPhases; ++ph) {
+        if (inplacePhase[ph].iterations() == 0) continue;
+        std::printf("moves while %s (%ld iterations):\n", kPhaseNames[ph],
+                    inplacePhase[ph].iterations() + literalPhase[ph].iterations());
+        printModeMoves("in place", inplacePhase[ph]);
+        if (literalPhase[ph].iterations() > 0) printModeMoves("literal", literalPhase[ph]);
+    }
     std::printf("moves at equilibrium (last 20%%):\n");
     printModeMoves("in place", inplaceFinal);
     if (literalFinal.iterations() > 0) printModeMoves("literal", literalFinal);
