@@ -4,7 +4,8 @@
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
-#include "gui/inputdata_scaling.h"
+#include "kiv/blockpartition.h"
+#include "kiv/continentscaling.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/infextract.h"
@@ -12,15 +13,8 @@
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
 
-namespace {
-
-std::vector<double> beta4Prior(double c) {
-    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
-}
-
-}  // namespace
-
 bool InputData::readCopyFile() {
+    noteChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -32,6 +26,7 @@ bool InputData::readCopyFile() {
             std::cout << "reading fixed file: " << fixed << std::endl;
             fresh->makeSuperFromFile(fixed);
         }
+        kiv::checkScorable(*fresh);
         std::cout << "success..." << std::endl;
         const int N = fresh->getDim();
         std::vector<int> neworder(static_cast<std::size_t>(N));
@@ -51,10 +46,8 @@ bool InputData::readCopyFile() {
         beta.clear();
         delta.clear();
         F.clear();
-        delete d;
-        delete dbackup;
-        d = fresh.release();
-        dbackup = backup.release();
+        d = std::move(fresh);
+        dbackup = std::move(backup);
         defaultorder.swap(neworder);
         renamed.swap(names);
         modifiedData.swap(raw.values);
@@ -83,18 +76,41 @@ void InputData::readHeaderValues(const std::string& path) {
     }
 }
 
+// The head values a result file sets, kept so that a file that fails to read leaves them
+// as they were.
+struct InputData::HeadValues {
+    double mcmcconst;
+    long mcmcburnin, mcmcrunlength, mcmcskip;
+    wxString readdatafilename;
+};
+
+InputData::HeadValues InputData::headValues() const {
+    return {mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip, readdatafilename};
+}
+
+void InputData::restoreHeadValues(const HeadValues& h) {
+    mcmcconst = h.mcmcconst;
+    mcmcburnin = h.mcmcburnin;
+    mcmcrunlength = h.mcmcrunlength;
+    mcmcskip = h.mcmcskip;
+    readdatafilename = h.readdatafilename;
+}
+
 bool InputData::readPairwiseCoincidence() {
+    noteChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
+    const HeadValues before = headValues();
     try {
         readHeaderValues(path);
         kiv::KvXml reader(path);
-        kiv::InfExtract extract(d, &reader, true);
+        kiv::InfExtract extract(d.get(), &reader, true);
         pcmat = *extract.getMeanX();
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
+        restoreHeadValues(before);
         std::cerr << e << std::endl;
         return false;
     }
@@ -104,31 +120,47 @@ bool InputData::readMCMCtraces() {
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
+    const HeadValues before = headValues();
     try {
         readHeaderValues(path);
+        std::vector<double> pops, alphas, betas, deltas, fs;
+        kiv::KvXml reader(path);
+        const std::vector<double> bvec = defaultPrior(mcmcconst);
+        kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
+        while (!reader.eof() && at >= 0) {
+            try {
+                const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
+                                   nullptr, kDataInference, kModelType);
+                pops.push_back(s.getP());
+                alphas.push_back(s.getAlpha());
+                betas.push_back(s.getSumBeta(-1));
+                deltas.push_back(s.getDelta(0));
+                fs.push_back(s.getBetaF(0));
+            } catch (const std::string& e) {
+                kiv::failInBlock(reader, static_cast<int>(pops.size()), e);
+            }
+            at = reader.gotoNextLineContaining("<Iteration>", false);
+        }
+        populations.swap(pops);
+        alpha.swap(alphas);
+        beta.swap(betas);
+        delta.swap(deltas);
+        F.swap(fs);
+        tracesource = mcmcFileKey();
+        std::cout << "success..." << std::endl;
+        return true;
+    } catch (const std::string& e) {
+        // The old traces belong to another file, and half of this one would be plotted as
+        // if it were the whole run: none are kept.
+        restoreHeadValues(before);
         populations.clear();
         alpha.clear();
         beta.clear();
         delta.clear();
         F.clear();
-        kiv::KvXml reader(path);
-        const std::vector<double> bvec = beta4Prior(mcmcconst);
-        kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
-        while (!reader.eof() && at >= 0) {
-            const kiv::State s(d, &reader, bvec, 1.0, 4, 1.0, mcmcconst != 0, nullptr, -1, 1);
-            const double p = s.getP(), a = s.getAlpha(), b = s.getSumBeta(-1), dl = s.getDelta(0),
-                         f = s.getBetaF(0);
-            populations.push_back(p);
-            alpha.push_back(a);
-            beta.push_back(b);
-            delta.push_back(dl);
-            F.push_back(f);
-            at = reader.gotoNextLineContaining("<Iteration>", false);
-        }
-        std::cout << "success..." << std::endl;
-        return true;
-    } catch (const std::string& e) {
+        tracesource.clear();
         std::cerr << e << std::endl;
+        std::cerr << "No MCMC traces kept from " << path << std::endl;
         return false;
     }
 }
@@ -146,11 +178,11 @@ bool InputData::readTreeFile(const std::string& path) {
     std::cout << "Reading tree: " << path << std::endl;
     try {
         std::unique_ptr<kiv::Inf1> fresh =
-            kiv::GlobalReadTree(path, d, 1.0, mcmcconst, 4.0, beta4Prior(mcmcconst), -1, 1, false);
-        checkTreeFitsPartition(*fresh, *fresh->getState(), path);
+            kiv::GlobalReadTree(path, d.get(), kAlpha, mcmcconst, kBetaModel,
+                                defaultPrior(mcmcconst), kDataInference, kModelType, false);
         std::cout << "success!" << std::endl;
         auto best = std::make_unique<kiv::State>(fresh->getState());
-        installTree(fresh.release(), best.release(), nullptr);
+        installTree(std::move(fresh), std::move(best), nullptr);
         return true;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
@@ -158,20 +190,18 @@ bool InputData::readTreeFile(const std::string& path) {
     }
 }
 
-void InputData::installTree(kiv::Inf1* newtree, kiv::State* newbest, kiv::Data* newtreedata) {
-    TreeParts old = takeTreeParts();
-    tree = newtree;
-    beststate = newbest;
-    treedata = newtreedata;
+void InputData::installTree(std::unique_ptr<kiv::Inf1> newtree, std::unique_ptr<kiv::State> newbest,
+                            std::unique_ptr<kiv::Data> newtreedata) {
+    TreeParts old = takeTreeParts();  // freed when this returns, unless brought back
+    treedata = std::move(newtreedata);
+    tree = std::move(newtree);
+    beststate = std::move(newbest);
     try {
         deriveFromTree();
     } catch (...) {
         putTreeParts(std::move(old));  // frees the new tree and brings the old one back
         throw;
     }
-    delete old.tree;
-    delete old.treedata;
-    delete old.beststate;
 }
 
 void InputData::deriveFromTree() {

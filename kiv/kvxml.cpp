@@ -3,18 +3,11 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace kiv {
 
 namespace {
-
-// A line matches when the text from its first "<" begins with str; indentation before
-// that "<" is ignored and any later "<" is never looked at.
-bool lineMatches(const std::string& line, const std::string& str) {
-    std::string::size_type open = line.find('<');
-    if (open == std::string::npos) return false;
-    return line.compare(open, str.size(), str) == 0 && line.size() - open >= str.size();
-}
 
 bool contains(const std::string& line, const char* text) {
     return line.find(text) != std::string::npos;
@@ -33,27 +26,44 @@ std::string textBetween(const std::string& line, const std::string& start, const
 
 }  // namespace
 
-KvXml::KvXml(const std::string& f) : fname(f) {
+// Indentation before the first "<" is ignored and any later "<" is never looked at.
+bool KvXml::matches(const std::string& line, const std::string& str) {
+    std::string::size_type open = line.find('<');
+    if (open == std::string::npos) return false;
+    return line.compare(open, str.size(), str) == 0 && line.size() - open >= str.size();
+}
+
+bool beginsIterationBlock(const std::string& line) {
+    return KvXml::matches(line, "<Iteration>");
+}
+
+bool endsIterationBlock(const std::string& line) {
+    return line.find("</Iteration>") != std::string::npos;
+}
+
+KvXml::KvXml(const std::string& f) : fname(f), iterfile(&file) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(f, ec)) iterfile.open(f, std::ios::in | std::ios::binary);
-    if (!iterfile.is_open()) {
+    if (!std::filesystem::is_directory(f, ec)) file.open(f, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
         std::cerr << "Can't open input file " << f << std::endl;
         throw std::string("Unable to open file");
     }
 }
 
+KvXml::KvXml(std::istream& in, std::string name) : fname(std::move(name)), iterfile(&in) {}
+
 KvXml::~KvXml() {
-    if (iterfile.is_open()) iterfile.close();
+    if (file.is_open()) file.close();
 }
 
 std::string KvXml::getLine() {
     std::string line;
     if (exhausted()) return line;
-    std::streambuf* buf = iterfile.rdbuf();
+    std::streambuf* buf = iterfile->rdbuf();
     for (;;) {
         int c = buf->sbumpc();
         if (c == std::char_traits<char>::eof()) {
-            iterfile.setstate(std::ios::eofbit | std::ios::failbit);
+            iterfile->setstate(std::ios::eofbit | std::ios::failbit);
             return line;
         }
         if (c == '\n' || c == '\r') {
@@ -69,8 +79,8 @@ KvXml::Pos KvXml::searchForward(const std::string& str, bool getlast, const std:
     for (;;) {
         Pos here = tellg();
         std::string line = getLine();
-        if (!stopAt.empty() && lineMatches(line, stopAt)) break;
-        bool matched = lineMatches(line, str);
+        if (!stopAt.empty() && matches(line, stopAt)) break;
+        bool matched = matches(line, str);
         if (matched) result = here;
         if (exhausted() || (matched && !getlast)) break;
     }
@@ -177,24 +187,24 @@ void KvXml::rangeextract(long from, long to, std::ostream* out) {
 
 KvXml::Pos KvXml::tellg() {
     if (exhausted()) return -1;
-    return static_cast<Pos>(iterfile.tellg());
+    return static_cast<Pos>(iterfile->tellg());
 }
 
 void KvXml::seekg(Pos pos) {
     if (exhausted()) return;
     if (pos < 0) {
-        iterfile.setstate(std::ios::failbit);
+        iterfile->setstate(std::ios::failbit);
         return;
     }
-    iterfile.seekg(static_cast<std::streamoff>(pos), std::ios::beg);
+    iterfile->seekg(static_cast<std::streamoff>(pos), std::ios::beg);
 }
 
 bool KvXml::eof() const {
-    return iterfile.eof();
+    return iterfile->eof();
 }
 
 void KvXml::clear() {
-    iterfile.clear();
+    iterfile->clear();
 }
 
 }  // namespace kiv

@@ -239,6 +239,7 @@ class State {
     void print(std::ostream* out, bool chat) const;
 
   private:
+    void checkReadParameters() const;
     friend struct StateTestPeer;  // lets tests break an invariant on purpose
     friend class FastMoves;       // scores and makes the sampler's moves on the block sums
 
@@ -364,6 +365,7 @@ class State {
     void rowSumsByPop(int i, RowSums* out, bool withlengths) const;
     void sumsFromTables(int i, RowSums* rowsums, RowSums* colsums) const;
     void colSumsByPop(int i, RowSums* out, bool withlengths) const;
+    void finishSumsByPop(int i, bool column, RowSums* out, bool withlengths) const;
     void applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                            const RowSums& colsums);
     void clearEmptyPopulation(int pop);
