@@ -358,6 +358,10 @@ void FastMoves::oldGroupOf(const State& s, int a, int b, Group* g) const {
     }
 }
 
+bool FastMoves::keepsRowSums(const State& s) {
+    return static_cast<bool>(s.popsums);
+}
+
 // ---- checks --------------------------------------------------------------------------
 
 namespace {

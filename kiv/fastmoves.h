@@ -88,6 +88,9 @@ class FastMoves {
     // relative tolerance); the first difference is described in *why.
     static bool cachesCurrent(const State& s, double tolerance, std::string* why);
 
+    // Whether s keeps each row's sums towards every population now.
+    static bool keepsRowSums(const State& s);
+
     // Log-gamma evaluations made so far.
     long lgammaCount() const { return lgammas; }
 
