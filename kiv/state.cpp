@@ -147,6 +147,10 @@ void State::commitPartition(Partition&& p) {
 }
 
 void State::createParams(double a) {
+    setUpParams(a, true);
+}
+
+void State::setUpParams(double a, bool withBlockSums) {
     alpha = a;
     mergepreva = -1;
     mergeprevb = -1;
@@ -158,7 +162,7 @@ void State::createParams(double a) {
     drawPopulationParams();
     if (uselengths) checkLengthMatrix();
     rebuildRowSumTotals();
-    rebuildBlockSums(true);
+    if (withBlockSums) rebuildBlockSums(true);
     drawLengthAndCountParams();
     verbose = false;
 }

@@ -51,6 +51,18 @@ class State {
     State& operator=(const State& other);
     ~State();
 
+    // The values the trace plot shows of one iteration block of a result file, read as
+    // the result-file constructor reads the block (the same arguments, checks, messages and
+    // parameter draws) but without the block sums, which the values do not need: its
+    // number of populations, alpha, summed beta (getSumBeta(-1)), first delta (-1 when it
+    // has none) and first F. The reader stays where it was.
+    struct BlockTrace {
+        double populations = 0, alpha = 0, beta = 0, delta = 0, f = 0;
+    };
+    static BlockTrace readBlockTrace(Data* d, KvXml* infile, std::vector<double> bvec, double a,
+                                     int betamodel, double corfactor, bool readp, Data* d2,
+                                     int datainference, int modeltype);
+
     // Makes this state a copy of in; afterwards the two share only their Data objects.
     void copyState(const State* in);
     // Draws the parameters and builds the block sums for the current partition.
@@ -292,6 +304,8 @@ class State {
         std::vector<double> x, l, logLpi, logLgamma;
     };
 
+    State() = default;  // for readBlockTrace, which fills what it needs
+    void setUpParams(double a, bool withBlockSums);
     void initFields(Data* d, std::vector<double> bvec, double a, int betamodel, double corfactor,
                     Data* d2, int datainference, int modeltype);
     void assignInitialPopulations(int npop);
