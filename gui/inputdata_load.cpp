@@ -129,13 +129,15 @@ bool InputData::readMCMCtraces() {
         kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
         while (!reader.eof() && at >= 0) {
             try {
-                const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
-                                   nullptr, kDataInference, kModelType);
-                pops.push_back(s.getP());
-                alphas.push_back(s.getAlpha());
-                betas.push_back(s.getSumBeta(-1));
-                deltas.push_back(s.getDelta(0));
-                fs.push_back(s.getBetaF(0));
+                // The block as a State would read it, without the block sums.
+                const kiv::State::BlockTrace t =
+                    kiv::State::readBlockTrace(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0,
+                                               mcmcconst != 0, nullptr, kDataInference, kModelType);
+                pops.push_back(t.populations);
+                alphas.push_back(t.alpha);
+                betas.push_back(t.beta);
+                deltas.push_back(t.delta);
+                fs.push_back(t.f);
             } catch (const std::string& e) {
                 kiv::failInBlock(reader, static_cast<int>(pops.size()), e);
             }
