@@ -14,7 +14,7 @@
 #include "kiv/state.h"
 
 bool InputData::readCopyFile() {
-    noteChange();
+    noteValueChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -97,7 +97,7 @@ void InputData::restoreHeadValues(const HeadValues& h) {
 }
 
 bool InputData::readPairwiseCoincidence() {
-    noteChange();
+    noteValueChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
