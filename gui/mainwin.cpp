@@ -13,7 +13,6 @@
 
 #include <memory>
 
-#include "gui/displaylabelcolours.h"
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
 #include "gui/kivgui_xpm.h"

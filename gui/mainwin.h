@@ -14,7 +14,6 @@
 #include "gui/viewstate.h"
 
 class DataWindow;
-class DisplayLabelColours;
 class InputData;
 class KivDisplay;
 class LabelWindow;
@@ -266,7 +265,6 @@ class KivMainWindow : public wxFrame {
     kiv::ViewState viewstate;
     PathChooser exportPathChooser;
     std::vector<wxWeakRef<wxWindow>> organiseWindows;
-    std::unique_ptr<DisplayLabelColours> labelColours;
 };
 
 #endif

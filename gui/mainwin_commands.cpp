@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-#include "gui/displaylabelcolours.h"
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
 #include "gui/mainwin.h"
+#include "gui/multiplot.h"
 #include "gui/nameswindow.h"
 #include "gui/organisecommands.h"
+#include "gui/pca.h"
 #include "gui/popswindow.h"
 #include "gui/reorderall.h"
 #include "gui/reorderpop.h"
@@ -51,16 +52,11 @@ void KivMainWindow::installReorderOpeners() {
 }
 
 void KivMainWindow::OnPlotMCMC(wxCommandEvent&) {
-    notAvailableYet("MCMC Trace plot");
+    openTracePlot(inputdata, inputdata2);
 }
 
 void KivMainWindow::OnPlotPCA(wxCommandEvent&) {
-    if (!inputdata->hasData()) {
-        wxMessageBox("Cannot plot PCA data without first loading some data.", "PCA not ready",
-                     wxOK | wxCENTRE);
-        return;
-    }
-    notAvailableYet("PCA plot");
+    openPcaPlot(inputdata, inputdata2);
 }
 
 void KivMainWindow::OnEditNames(wxCommandEvent&) {
@@ -80,8 +76,7 @@ void KivMainWindow::OnReorderPops(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnLabelInds(wxCommandEvent&) {
-    if (!labelColours) labelColours = std::make_unique<DisplayLabelColours>(kivdisplay);
-    labelwindow = openLabelWindow(inputdata, labelColours.get(), organiseLink(this));
+    labelwindow = openLabelWindow(inputdata, kivdisplay, organiseLink(this));
     trackOrganiseWindow(labelwindow);
 }
 

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "gui/inputdata.h"
+#include "gui/rgb.h"
 #include "gui/mainwin.h"
 #include "gui/wholedisplay.h"
 
@@ -53,7 +54,7 @@ void KivMainWindow::unloadAllFiles() {
         if (w) w->Close(true);
     organiseWindows.clear();
     changeViews([](kiv::ViewState& s) { s.newSession(); });
-    kivdisplay->setLabelCol(nullptr, {});
+    kivdisplay->setLabelCol(nullptr, std::vector<Rgb>{});
     kivdisplay->setHeatmapAsCopy();
     kivdisplay->refreshGrid();
     forgetLoadedData(*inputdata);

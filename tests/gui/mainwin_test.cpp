@@ -816,37 +816,6 @@ TEST_F(MainWindowTest, QuitClosesTheWindowAndItsChildrenButNotParentlessWindows)
 
 // ---------------------------------------------------------------- Plot and Organise
 
-TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
-    showWindow();
-    struct Case {
-        int id;
-        const char* title;    // of the box
-        const char* message;  // a part of its text
-    };
-    const std::vector<Case> empty = {
-        {15, "PCA not ready", "Cannot plot PCA data without first loading some data."},
-        {4, "No populations",
-         "No populations found.  You need to generate or load a valid tree file first."},
-        {14, "Not available yet", "MCMC Trace plot"},
-        {wxID_OPEN, "Not available yet", "Input Kivra data"},
-    };
-    for (const Case& c : empty) {
-        SCOPED_TRACE(c.id);
-        ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, c.id));
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].title, c.title);
-        EXPECT_NE(answerer.seen[0].message.find(c.message), std::string::npos)
-            << answerer.seen[0].message;
-    }
-    EXPECT_EQ(window->popswindow, nullptr);
-    ASSERT_TRUE(loadExample(window));
-    ModalAnswerer answerer;
-    ASSERT_TRUE(choose(window, 15));
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_NE(answerer.seen[0].message.find("PCA plot"), std::string::npos);
-}
-
 wxFrame* newestFrameTitled(const std::string& title) {
     wxFrame* found = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
@@ -855,6 +824,59 @@ wxFrame* newestFrameTitled(const std::string& title) {
             found = frame;
     }
     return found;
+}
+
+TEST_F(MainWindowTest, FileManagerCommandsSayTheirWindowIsNotThereYet) {
+    showWindow();
+    for (int id : {int(wxID_OPEN), 12}) {
+        SCOPED_TRACE(id);
+        ModalAnswerer answerer;
+        ASSERT_TRUE(choose(window, id));
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen[0].title, "Not available yet");
+        EXPECT_NE(answerer.seen[0].message.find("Input Kivra"), std::string::npos);
+    }
+}
+
+// The plot windows have no parent: New Session leaves them, Quit leaves them open (the
+// program ends only when they close too).
+TEST_F(MainWindowTest, PlotCommandsOpenParentlessWindowsThatOutliveTheMainWindow) {
+    showWindow();
+    ModalAnswerer boxes;
+    ASSERT_TRUE(choose(window, 15));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "PCA not ready");
+    EXPECT_EQ(boxes.seen[0].message, "Cannot plot PCA data without first loading some data.");
+    EXPECT_EQ(newestFrameTitled("PCA plot"), nullptr);
+    boxes.seen.clear();
+    ASSERT_TRUE(choose(window, 14));  // whatever data set 1 holds
+    wxFrame* traces = newestFrameTitled("MCMC Trace plot");
+    ASSERT_NE(traces, nullptr);
+    EXPECT_EQ(traces->GetParent(), nullptr);
+
+    ASSERT_TRUE(loadExample(window));
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 15));
+    ::testing::internal::GetCapturedStdout();
+    wxFrame* pca = newestFrameTitled("PCA plot");
+    ASSERT_NE(pca, nullptr);
+    EXPECT_EQ(pca->GetParent(), nullptr);
+
+    ASSERT_TRUE(choose(window, 3));  // New Session
+    pumpFor(50);
+    EXPECT_EQ(newestFrameTitled("PCA plot"), pca);
+    EXPECT_EQ(newestFrameTitled("MCMC Trace plot"), traces);
+
+    wxWeakRef<wxWindow> main(window);
+    ASSERT_TRUE(choose(window, wxID_EXIT));
+    ASSERT_TRUE(pumpUntil([&] { return !main; }));
+    window = nullptr;
+    for (const auto& b : boxes.seen) ADD_FAILURE() << "box: " << b.title << ": " << b.message;
+    EXPECT_TRUE(pca->IsShown());
+    EXPECT_TRUE(traces->IsShown());
+    pca->Destroy();
+    traces->Destroy();
+    pumpFor(20);
 }
 
 // Each Organise command opens a new window every time, with its title and parent.
