@@ -648,6 +648,18 @@ TEST_F(MainWindowTest, TheSecondDataSetGetsDataSetOnesNamesOncePerSession) {
     EXPECT_EQ(d2->getCopyName(), "two.csv");
 }
 
+// Records what the error boundary reports.
+class RecordingReporter : public ErrorReporter {
+  public:
+    RecordingReporter() { previous = setErrorReporter(this); }
+    ~RecordingReporter() override { setErrorReporter(previous); }
+    void showError(const std::string& message) override { shown.push_back(message); }
+    std::vector<std::string> shown;
+
+  private:
+    ErrorReporter* previous;
+};
+
 // Export goes through the save dialog; the tests stand in a chooser for it.
 class ExportTest : public MainWindowTest {
   protected:
@@ -702,18 +714,6 @@ TEST_F(ExportTest, WritesEachFormatAtTheDisplaysSize) {
               "*.jpeg|All Files|*");
 }
 
-// Records what the error boundary reports.
-class RecordingReporter : public ErrorReporter {
-  public:
-    RecordingReporter() { previous = setErrorReporter(this); }
-    ~RecordingReporter() override { setErrorReporter(previous); }
-    void showError(const std::string& message) override { shown.push_back(message); }
-    std::vector<std::string> shown;
-
-  private:
-    ErrorReporter* previous;
-};
-
 TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = wxString(dir.file("view.ps"));
     {
@@ -729,6 +729,18 @@ TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = std::nullopt;
     ASSERT_TRUE(choose(window, 1));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ExportTest, AFailedSaveIsReported) {
+    answer = wxString(dir.file("no/such/directory/view.png"));
+    RecordingReporter reports;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_NE(reports.shown[0].find("view.png"), std::string::npos) << reports.shown[0];
 }
 
 TEST_F(ExportTest, AnExistingFileIsOverwrittenWithoutAsking) {
