@@ -23,14 +23,16 @@ void exitAfterStartWhenAsked(KivMainWindow* window) {
     const char* asked = std::getenv("KIVGUI_EXIT_AFTER_START");
     if (asked == nullptr || std::string(asked) != "1") return;
     window->CallAfter([window] {
-        const InputData* d = window->getInputData();
-        std::cout << "started: copy=" << d->getCopyDir() << "|" << d->getCopyName()
-                  << " fixed=" << d->getFixedDir() << "|" << d->getFixedName()
-                  << " usefixed=" << d->getUseFixed() << " mcmc=" << d->getMcmcDir() << "|"
-                  << d->getMcmcName() << " tree=" << d->getTreeDir() << "|" << d->getTreeName()
-                  << " display=" << window->getShowDisplay()
-                  << " settings=" << window->getSettings()->getFileNameString() << std::endl;
-        window->Close(true);
+        runGuarded([window] {
+            const InputData* d = window->getInputData();
+            std::cout << "started: copy=" << d->getCopyDir() << "|" << d->getCopyName()
+                      << " fixed=" << d->getFixedDir() << "|" << d->getFixedName()
+                      << " usefixed=" << d->getUseFixed() << " mcmc=" << d->getMcmcDir() << "|"
+                      << d->getMcmcName() << " tree=" << d->getTreeDir() << "|" << d->getTreeName()
+                      << " display=" << window->getShowDisplay()
+                      << " settings=" << window->getSettings()->getFileNameString() << std::endl;
+            window->Close(true);
+        });
     });
 }
 
@@ -38,7 +40,9 @@ void exitAfterStartWhenAsked(KivMainWindow* window) {
 
 KivGui::KivGui() = default;
 
-KivGui::~KivGui() = default;
+KivGui::~KivGui() {
+    setErrorReporter(nullptr);
+}
 
 void KivGui::processArgs() {
     const kiv::CommandLineArgs args = kiv::readCommandLine(argc, static_cast<char**>(argv));
@@ -74,11 +78,11 @@ bool KivGui::OnInit() {
 }
 
 bool KivGui::OnExceptionInMainLoop() {
-    try {
-        throw;
-    } catch (...) {
-        reportError(currentExceptionMessage());
-    }
+    return reportFailureLeavingTheLoop();
+}
+
+bool reportFailureLeavingTheLoop() {
+    reportError(currentExceptionMessage());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "gui/inputdata.h"
+#include "gui/rgb.h"
 #include "gui/mainwin.h"
 #include "gui/wholedisplay.h"
 
@@ -27,6 +28,7 @@ void forgetLoadedData(InputData& data) {
         trace->clear();
     data.modifiedData.clear();
     data.modifiedData2.clear();
+    data.noteChange();  // the display draws anew
 }
 
 std::optional<wxString> askWithSaveDialog(wxWindow* parent, const wxString& message,

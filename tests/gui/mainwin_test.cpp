@@ -21,6 +21,7 @@
 #include "gui/labelinds.h"
 #include "gui/nameswindow.h"
 #include "gui/popswindow.h"
+#include "gui/runprogress.h"
 #include "gui/scale.h"
 #include "gui/scalechooser.h"
 #include "gui/settings_io.h"
@@ -317,6 +318,30 @@ TEST_F(MainWindowTest, ViewCommandsSetTheViewCodesAndTheTicks) {
     EXPECT_TRUE(window->GetMenuBar()->IsEnabledTop(3));
     EXPECT_FALSE(enabled(window, 9));
     EXPECT_TRUE(display->getUsePopLabels());  // left on
+}
+
+// Other windows and the settings reader call the handlers with an event that carries nothing.
+TEST_F(MainWindowTest, HandlersWorkFromAnEmptyEvent) {
+    showWindow();
+    ASSERT_TRUE(loadCoincidence(window));
+    wxCommandEvent none;
+    window->OnViewData(none);
+    EXPECT_EQ(display->getDataVis(), DATAVIS_DATA);
+    window->OnViewPC(none);
+    EXPECT_EQ(display->getDataVis(), DATAVIS_PC);
+    EXPECT_TRUE(ticked(window, 7));
+    window->OnViewAgData(none);  // no tree: refused
+    EXPECT_EQ(display->getDataVis(), DATAVIS_PC);
+    window->scaleBarSize->ChangeValue("15");
+    window->OnScaleBarSize(none);
+    EXPECT_EQ(text(display->getScaleBarSizeWx()), "15");
+    window->showYtree->SetValue(true);
+    window->OnYtreeCbx(none);
+    EXPECT_TRUE(display->treeY->IsShown());
+    window->view2Enable->Check(true);
+    window->OnView2Enable(none);
+    EXPECT_TRUE(enabled(window, 9));
+    EXPECT_TRUE(enabled(window, 11));
 }
 
 TEST_F(MainWindowTest, UseSecondDatasetFollowsDataSetTwo) {
@@ -623,6 +648,18 @@ TEST_F(MainWindowTest, TheSecondDataSetGetsDataSetOnesNamesOncePerSession) {
     EXPECT_EQ(d2->getCopyName(), "two.csv");
 }
 
+// Records what the error boundary reports.
+class RecordingReporter : public ErrorReporter {
+  public:
+    RecordingReporter() { previous = setErrorReporter(this); }
+    ~RecordingReporter() override { setErrorReporter(previous); }
+    void showError(const std::string& message) override { shown.push_back(message); }
+    std::vector<std::string> shown;
+
+  private:
+    ErrorReporter* previous;
+};
+
 // Export goes through the save dialog; the tests stand in a chooser for it.
 class ExportTest : public MainWindowTest {
   protected:
@@ -677,18 +714,6 @@ TEST_F(ExportTest, WritesEachFormatAtTheDisplaysSize) {
               "*.jpeg|All Files|*");
 }
 
-// Records what the error boundary reports.
-class RecordingReporter : public ErrorReporter {
-  public:
-    RecordingReporter() { previous = setErrorReporter(this); }
-    ~RecordingReporter() override { setErrorReporter(previous); }
-    void showError(const std::string& message) override { shown.push_back(message); }
-    std::vector<std::string> shown;
-
-  private:
-    ErrorReporter* previous;
-};
-
 TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = wxString(dir.file("view.ps"));
     {
@@ -704,6 +729,30 @@ TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = std::nullopt;
     ASSERT_TRUE(choose(window, 1));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ExportTest, AFailedSaveIsReported) {
+    answer = wxString(dir.file("no/such/directory/view.png"));
+    RecordingReporter reports;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_NE(reports.shown[0].find("view.png"), std::string::npos) << reports.shown[0];
+}
+
+TEST_F(ExportTest, AnExistingFileIsOverwrittenWithoutAsking) {
+    writeWhole(dir.file("view.png"), "old");
+    answer = wxString(dir.file("view.png"));
+    ModalAnswerer answerer;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(answerer.seen.empty());
+    wxImage image;
+    EXPECT_TRUE(image.LoadFile(dir.file("view.png"), wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(ExportTest, ExportWithTheDisplayHiddenStillWritesAndLeavesItHidden) {
@@ -742,6 +791,21 @@ TEST_F(MainWindowTest, ExportAsksWithTheSaveDialog) {
     EXPECT_FALSE(hook.style & wxFD_OVERWRITE_PROMPT);
 }
 
+// Ctrl+W, the accelerator of Quit, typed for real.
+TEST_F(MainWindowTest, CtrlWClosesTheWindowWithoutAsking) {
+    showWindow();
+    window->Raise();
+    window->SetFocus();
+    pumpFor(200);
+    wxWeakRef<wxWindow> main(window);
+    ModalAnswerer answerer;
+    wxUIActionSimulator sim;
+    sim.Char('w', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return !main; }));
+    window = nullptr;
+    EXPECT_TRUE(answerer.seen.empty());
+}
+
 // Quit closes the main window and the windows made with it as parent; windows without a
 // parent stay, and the data sets they point at stay valid.
 TEST_F(MainWindowTest, QuitClosesTheWindowAndItsChildrenButNotParentlessWindows) {
@@ -774,51 +838,57 @@ wxFrame* newestFrameTitled(const std::string& title) {
     return found;
 }
 
-TEST_F(MainWindowTest, PlotAndOrganiseCommandsRefuseWithoutDataAndOpenTheirWindows) {
+TEST_F(MainWindowTest, FileManagerCommandsSayTheirWindowIsNotThereYet) {
     showWindow();
-    struct Case {
-        int id;
-        const char* title;    // of the box
-        const char* message;  // a part of its text
-    };
-    const std::vector<Case> empty = {
-        {15, "PCA not ready", "Cannot plot PCA data without first loading some data."},
-        {4, "No populations",
-         "No populations found.  You need to generate or load a valid tree file first."},
-        {wxID_OPEN, "Not available yet", "Input Kivra data"},
-    };
-    for (const Case& c : empty) {
-        SCOPED_TRACE(c.id);
+    for (int id : {int(wxID_OPEN), 12}) {
+        SCOPED_TRACE(id);
         ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, c.id));
+        ASSERT_TRUE(choose(window, id));
         ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].title, c.title);
-        EXPECT_NE(answerer.seen[0].message.find(c.message), std::string::npos)
-            << answerer.seen[0].message;
+        EXPECT_EQ(answerer.seen[0].title, "Not available yet");
+        EXPECT_NE(answerer.seen[0].message.find("Input Kivra"), std::string::npos);
     }
-    EXPECT_EQ(window->popswindow, nullptr);
-    EXPECT_EQ(newestFrameTitled("PCA plot"), nullptr);
+}
 
-    // The trace plot opens whatever data set 1 holds; the PCA once it holds a matrix.
-    {
-        ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, 14));
-        EXPECT_TRUE(answerer.seen.empty());
-    }
+// The plot windows have no parent: New Session leaves them, Quit leaves them open (the
+// program ends only when they close too).
+TEST_F(MainWindowTest, PlotCommandsOpenParentlessWindowsThatOutliveTheMainWindow) {
+    showWindow();
+    ModalAnswerer boxes;
+    ASSERT_TRUE(choose(window, 15));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "PCA not ready");
+    EXPECT_EQ(boxes.seen[0].message, "Cannot plot PCA data without first loading some data.");
+    EXPECT_EQ(newestFrameTitled("PCA plot"), nullptr);
+    boxes.seen.clear();
+    ASSERT_TRUE(choose(window, 14));  // whatever data set 1 holds
     wxFrame* traces = newestFrameTitled("MCMC Trace plot");
     ASSERT_NE(traces, nullptr);
+    EXPECT_EQ(traces->GetParent(), nullptr);
+
     ASSERT_TRUE(loadExample(window));
-    {
-        ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, 15));
-        EXPECT_TRUE(answerer.seen.empty());
-    }
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 15));
+    ::testing::internal::GetCapturedStdout();
     wxFrame* pca = newestFrameTitled("PCA plot");
     ASSERT_NE(pca, nullptr);
     EXPECT_EQ(pca->GetParent(), nullptr);
-    EXPECT_EQ(traces->GetParent(), nullptr);
+
+    ASSERT_TRUE(choose(window, 3));  // New Session
+    pumpFor(50);
+    EXPECT_EQ(newestFrameTitled("PCA plot"), pca);
+    EXPECT_EQ(newestFrameTitled("MCMC Trace plot"), traces);
+
+    wxWeakRef<wxWindow> main(window);
+    ASSERT_TRUE(choose(window, wxID_EXIT));
+    ASSERT_TRUE(pumpUntil([&] { return !main; }));
+    window = nullptr;
+    for (const auto& b : boxes.seen) ADD_FAILURE() << "box: " << b.title << ": " << b.message;
+    EXPECT_TRUE(pca->IsShown());
+    EXPECT_TRUE(traces->IsShown());
     pca->Destroy();
     traces->Destroy();
+    pumpFor(20);
 }
 
 // Each Organise command opens a new window every time, with its title and parent.
@@ -898,9 +968,42 @@ TEST_F(MainWindowTest, ScreenshotsOnTheExampleData) {
     ASSERT_TRUE(loadExample(window));
     pumpFor(300);
     saveScreenshot(window, "mainwin_example_raw");
-    ASSERT_TRUE(loadTree(window));
+
+    // A short sample and a tree of the example, as the file manager would make them.
+    TempDir dir;
+    InputData* d = window->getInputData();
+    d->setUseFixed(false);
+    d->setMcmcDir(dir.path());
+    d->setMcmcName("example.mcmc.xml");
+    d->setTreeDir(dir.path());
+    d->setTreeName("example.tree.xml");
+    d->mcmcconst = 2.0;  // the file's own 0.5 leaves every individual alone in a short run
+    d->mcmcburnin = 10000;
+    d->mcmcrunlength = 10000;
+    d->mcmcskip = 100;
+    d->treetestmax = 100;
+    d->treehillclimbsteps = 50;
+    ::testing::internal::CaptureStdout();
+    PlainRunProgress progress;
+    const bool made = d->readCopyFile() && d->runMCMC(&progress) && d->readPairwiseCoincidence() &&
+                      d->generateTree(&progress);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    showReadMatrix(window);
+    showReadCoincidence(window);
+    showReadTree(window);
+    enter(window->labelXsize, "70");
+    enter(window->labelYsize, "70");
     pumpFor(300);
-    saveScreenshot(window, "mainwin_tree_aggregated");
+    saveScreenshot(window, "mainwin_example_aggregated");
+    ASSERT_TRUE(choose(window, 601));
+    pumpFor(300);
+    saveScreenshot(window, "mainwin_example_alternative");
+    ASSERT_TRUE(choose(window, 7));
+    ASSERT_TRUE(choose(window, 8));
+    ASSERT_TRUE(choose(window, 9));
+    pumpFor(300);
+    saveScreenshot(window, "mainwin_example_coincidence_over_raw");
 }
 
 }  // namespace
