@@ -136,9 +136,11 @@ std::string matrixText(const kiv::Data& d) {
 }
 
 // A row whose name begins with "RECIPIENT" (in any case) is a header line in this format,
-// so a matrix holding such a name (possible when the file has no row names) is not written.
+// and one beginning with "#" a comment, so a matrix holding such a name (possible when the
+// file has no row names) is not written.
 bool writableAsRows(const kiv::Data& d) {
     for (int i = 0; i < d.getDim(); ++i) {
+        if (d.getnames(i).rfind('#', 0) == 0) return false;
         std::string name = d.getnames(i).substr(0, 9);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (name == "RECIPIENT") return false;
