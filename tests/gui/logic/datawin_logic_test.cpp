@@ -8,6 +8,7 @@
 #include "gui/inputdata.h"
 #include "gui/runprogress.h"
 #include "gui/support/inputdata_fixture.h"
+#include "gui/support/settings_fixture.h"
 
 namespace {
 
@@ -115,17 +116,7 @@ TEST(DataWindowLogicTest, TreeTypesHaveTheirThreeNames) {
     EXPECT_EQ(treeTypeText(4), "");
 }
 
-class DataWindowDataTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-    }
-    void TearDown() override {
-        ::testing::internal::GetCapturedStdout();
-        ::testing::internal::GetCapturedStderr();
-    }
-};
+class DataWindowDataTest : public kiv::test::QuietTest {};
 
 TEST_F(DataWindowDataTest, ANewWindowShowsTheCOfTheSampleThenOfTheDataFileThenOfTheDataSet) {
     InputData data;

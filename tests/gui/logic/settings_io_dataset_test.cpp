@@ -13,6 +13,8 @@
 
 namespace {
 
+using kiv::test::workspaceGolden;
+
 using namespace settingsfile;
 using kiv::test::fixture;
 
@@ -63,13 +65,6 @@ class SettingsDataSetTest : public ::testing::Test {
 
     InputData one, two;
 };
-
-std::string workspaceGolden() {
-    std::string text = kiv::test::readWhole(fixture("settings_workspace.xml"));
-    for (std::size_t at; (at = text.find("@DATA@")) != std::string::npos;)
-        text.replace(at, 6, KIV_TEST_DATA_DIR);
-    return text;
-}
 
 TEST_F(SettingsDataSetTest, AFreshDataSetWritesTheProgramDefaults) {
     InputData fresh;

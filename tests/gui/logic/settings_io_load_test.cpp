@@ -13,6 +13,8 @@
 
 namespace {
 
+using kiv::test::workspaceGolden;
+
 using namespace settingsfile;
 using kiv::test::fixture;
 
@@ -71,24 +73,8 @@ class RecordingWindow : public SettingsWindowSide {
     std::vector<std::string> calls;
 };
 
-std::string workspaceGolden() {
-    std::string text = kiv::test::readWhole(fixture("settings_workspace.xml"));
-    for (std::size_t at; (at = text.find("@DATA@")) != std::string::npos;)
-        text.replace(at, 6, KIV_TEST_DATA_DIR);
-    return text;
-}
-
-class SettingsLoadTest : public ::testing::Test {
+class SettingsLoadTest : public kiv::test::QuietTest {
   protected:
-    void SetUp() override {
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-    }
-    void TearDown() override {
-        ::testing::internal::GetCapturedStdout();
-        ::testing::internal::GetCapturedStderr();
-    }
-
     SettingsLoad load(const std::string& text) {
         const SettingsRead read = kiv::test::readSettingsText(text, nullptr);
         EXPECT_EQ(read.outcome, ReadOutcome::Read);

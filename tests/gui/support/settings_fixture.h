@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/settings_io_file.h"
+#include "kiv/support/files.h"
 
 namespace kiv::test {
 
@@ -138,6 +139,29 @@ inline std::string withLine(const std::string& text, const std::string& tag,
 inline std::string valueLineOf(const std::string& tag, const std::string& value) {
     return "<" + tag + ">" + value + "</" + tag + ">";
 }
+
+// tests/data/settings_workspace.xml with its directories pointing at tests/data: the file
+// the data set fixtures loadTreeDataSet (data set 1) and loadFourRows with its MCMC file
+// (data set 2) make.
+inline std::string workspaceGolden() {
+    std::string text = readWhole(std::string(KIV_TEST_DATA_DIR) + "/settings_workspace.xml");
+    for (std::size_t at; (at = text.find("@DATA@")) != std::string::npos;)
+        text.replace(at, 6, KIV_TEST_DATA_DIR);
+    return text;
+}
+
+// A test whose standard streams are kept out of the log: the loads print their progress.
+class QuietTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+    }
+};
 
 }  // namespace kiv::test
 
