@@ -101,15 +101,19 @@ struct SettingsRecord {
     SettingsView view;
 };
 
-// Bounds of the values a reader accepts. Pixel sizes stop below what the window system
-// can make; the rest stop where a value no longer means anything to the display.
-constexpr long kMaxPixels = 30000;
+// Bounds of the values a reader accepts, those of the side panel's boxes: pixel sizes stop
+// below what the window system can make (32767), the rest where a value no longer means
+// anything to the display (population sizes raised to more than 50 overflow).
+constexpr long kMaxPixels = 32000;
 constexpr long kMaxPenWidth = 1000;
 constexpr long kMaxTextSize = 1000;
 constexpr double kMaxFontSize = 1000;
-constexpr double kMaxPopSizeScale = 100;
+constexpr double kMaxPopSizeScale = 50;
 constexpr double kMaxContinentSize = 10000;
 constexpr long kMaxCount = 2147483647L;  // copyskip and the run lengths' common bound
+
+// The side panel's start values and the default colour scale, as a new program shows them.
+SettingsView defaultViewOptions();
 
 // The lines of a values block, in file order: v.field(tag, member, rule) for each.
 template <class V, class DataSet>

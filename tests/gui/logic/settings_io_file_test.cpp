@@ -94,7 +94,7 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
          [](SettingsRecord& r) { r.first.values.treehillclimbsteps.reset(); }},
         {"treetype", 0, "4", "outside 1 to 3",
          [](SettingsRecord& r) { r.first.values.treetype.reset(); }},
-        {"popsizescale", 0, "-0.5", "outside 0 to 100",
+        {"popsizescale", 0, "-0.5", "outside 0 to 50",
          [](SettingsRecord& r) { r.first.values.popsizescale.reset(); }},
         {"popsizescale", 1, "nan", "not a number",
          [](SettingsRecord& r) { r.second.values.popsizescale.reset(); }},
@@ -127,15 +127,15 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
          }},
         {"classificationcolours", 0, "rgb(255, 0, 0);#12345", "entry 2 \"#12345\" not a colour",
          [](SettingsRecord& r) { r.first.classificationcolours.reset(); }},
-        {"wholeXsize", 0, "0", "outside 1 to 30000",
+        {"wholeXsize", 0, "0", "outside 1 to 32000",
          [](SettingsRecord& r) { r.view.wholeXsize.reset(); }},
         {"wholeYsize", 0, "900px", "not a whole number",
          [](SettingsRecord& r) { r.view.wholeYsize.reset(); }},
-        {"treeXsize", 0, "40000", "outside 1 to 30000",
+        {"treeXsize", 0, "40000", "outside 1 to 32000",
          [](SettingsRecord& r) { r.view.treeXsize.reset(); }},
         {"treePenWidth", 0, "0", "outside 1 to 1000",
          [](SettingsRecord& r) { r.view.treePenWidth.reset(); }},
-        {"labelYsize", 0, "-70", "outside 1 to 30000",
+        {"labelYsize", 0, "-70", "outside 1 to 32000",
          [](SettingsRecord& r) { r.view.labelYsize.reset(); }},
         {"fontSize", 0, "big", "not a number", [](SettingsRecord& r) { r.view.fontSize.reset(); }},
         {"scaleTextSize", 0, "0", "outside 1 to 1000",
@@ -149,7 +149,7 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
         {"scaleMax", 0, "0.5x", "not a number", [](SettingsRecord& r) { r.view.scaleMax.reset(); }},
         {"contsize", 0, "0", "outside 1 to 10000",
          [](SettingsRecord& r) { r.view.contsize.reset(); }},
-        {"classificationSize", 0, "-1", "outside 0 to 30000",
+        {"classificationSize", 0, "-1", "outside 0 to 32000",
          [](SettingsRecord& r) { r.view.classificationSize.reset(); }},
         {"scalecolours", 0, "1,1,0;1,0,2;1,0,1;0,0,1",
          "entry 2 \"1,0,2\" component 3 outside 0 to 1",
@@ -191,6 +191,33 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
         c.drop(expected);
         EXPECT_EQ(writtenSettings(r.record), writtenSettings(expected));
     }
+}
+
+TEST(SettingsFileTest, TheDefaultViewOptionsWriteAsTheProgramStartsAndReadBack) {
+    SettingsRecord r;
+    r.view = defaultViewOptions();
+    const std::string text = writtenSettings(r);
+    EXPECT_NE(text.find("<settings>\n<showXtree>0</showXtree>\n<showYtree>0</showYtree>\n"
+                        "<showXlab>0</showXlab>\n<showYlab>0</showYlab>\n<showScale>1</showScale>\n"
+                        "<wholeXsize>1000</wholeXsize>\n<wholeYsize>900</wholeYsize>\n"
+                        "<treeXsize>50</treeXsize>\n<treeYsize>50</treeYsize>\n"
+                        "<treePenWidth>1</treePenWidth>\n<labelXsize>50</labelXsize>\n"
+                        "<labelYsize>50</labelYsize>\n<fontSize>-0.9</fontSize>\n"
+                        "<usePopLabels>0</usePopLabels>\n<perpPopLabels>0</perpPopLabels>\n"
+                        "<scaleWidth>100</scaleWidth>\n<scaleBarSize>10</scaleBarSize>\n"
+                        "<scaleTextSize>10</scaleTextSize>\n<scaleFormat>%0.1f</scaleFormat>\n"
+                        "<scaleMax>-1</scaleMax>\n<sepcontscale>0</sepcontscale>\n"
+                        "<contsize>1</contsize>\n<showContinentRows>1</showContinentRows>\n"
+                        "<showContinentCols>1</showContinentCols>\n"
+                        "<showClassification>0</showClassification>\n"
+                        "<classificationSize>10</classificationSize>\n"
+                        "<scalecolours>1,1,0;1,0,0;1,0,1;0,0,1</scalecolours>\n"
+                        "<scaletimes>1;1;1;0</scaletimes>\n</settings>\n"),
+              std::string::npos)
+        << text;
+    std::string report;
+    const SettingsRead back = readSettingsText(text, &report);
+    EXPECT_EQ(writtenSettings(back.record), text);
 }
 
 TEST(SettingsFileTest, ReportsTheLineOfARefusedValue) {
