@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/datawin_logic.h"
 #include "gui/inputdata.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/settings_fixture.h"
@@ -160,6 +162,28 @@ TEST_F(SettingsLoadTest, TheLowerTriangleFromDataSetTwoNeedsItsMatrixInBoth) {
     EXPECT_TRUE(mainViewAvailable(102, one));
     EXPECT_FALSE(mainViewAvailable(104, one));
     EXPECT_FALSE(mainViewAvailable(105, one));
+}
+
+// The shipped example opens whole: every file it names loads, and the views it names show.
+TEST_F(SettingsLoadTest, TheExampleWorkspaceOpensWhole) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(KIV_TEST_DATA_DIR) + "/../..");
+    std::ostringstream errors;
+    const SettingsRead read = readSettingsFile("examples/example_settings.xml", report, errors);
+    ASSERT_EQ(read.outcome, ReadOutcome::Read);
+    const SettingsLoad l = loadSettingsRecord(read.record, window, one, two, report);
+    const int consistency = datawin::mcmcDataConsistency(one);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(report.str(), "");
+    EXPECT_TRUE(l.first.copyRead && l.first.pcmRead && l.first.treeRead);
+    EXPECT_TRUE(l.orderReapplied);
+    EXPECT_EQ(window.main, DATAVIS_AGDATA);
+    EXPECT_EQ(window.second, DATAVIS_PC);
+    EXPECT_TRUE(window.enabled2);
+    EXPECT_EQ(one.getNumPops(), 4);
+    EXPECT_EQ(consistency, 0);
+    EXPECT_TRUE(window.view.showXtree.value_or(false) && window.view.showYlab.value_or(false));
 }
 
 TEST_F(SettingsLoadTest, AnOrderTheTreeRefusesIsThrown) {
