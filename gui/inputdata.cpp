@@ -36,11 +36,9 @@ InputData::InputData() : td{std::vector<double>(1, 0.0)} {
     kiv::makerng(false);
 }
 
-InputData::~InputData() {
-    deleteTreeObjects();
-    delete d;
-    delete dbackup;
-}
+// Every owned object is freed by its std::unique_ptr, the tree before the matrices it
+// refers to (see the order of the fields).
+InputData::~InputData() = default;
 
 void InputData::importFromFile(const wxString&) {}
 void InputData::exportToFile(const wxString&) {}
@@ -58,20 +56,10 @@ std::string InputData::treePath() const {
     return fullPath(treedir, treefile);
 }
 
-void InputData::deleteTreeObjects() {
-    delete tree;
-    tree = nullptr;
-    delete treedata;
-    treedata = nullptr;
-    delete beststate;
-    beststate = nullptr;
-    forgetLookup();
-}
-
 void InputData::swapTreeParts(TreeParts& p) {
-    std::swap(p.tree, tree);
-    std::swap(p.beststate, beststate);
-    std::swap(p.treedata, treedata);
+    p.treedata.swap(treedata);
+    p.tree.swap(tree);
+    p.beststate.swap(beststate);
     p.order.swap(order);
     p.treepoporder.swap(treepoporder);
     p.poporder.swap(poporder);
@@ -97,19 +85,14 @@ InputData::TreeParts InputData::takeTreeParts() {
 
 void InputData::putTreeParts(TreeParts&& p) {
     swapTreeParts(p);
-    delete p.tree;
-    delete p.treedata;
-    delete p.beststate;
-    p = TreeParts();
+    p = TreeParts();  // frees what the data set held before
 }
 
 void InputData::unloadCopyFile() {
     // The tree and the best partition refer to the matrix; they cannot outlive it.
     unloadTreeFile();
-    delete beststate;
-    beststate = nullptr;
-    delete d;
-    d = nullptr;
+    beststate.reset();
+    d.reset();
     renamed.clear();
 }
 
@@ -118,10 +101,8 @@ void InputData::unloadMcmcFile() {
 }
 
 void InputData::unloadTreeFile() {
-    delete tree;
-    tree = nullptr;
-    delete treedata;
-    treedata = nullptr;
+    tree.reset();
+    treedata.reset();
     order.clear();
     displaylabels.clear();
     popaverages.clear();

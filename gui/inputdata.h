@@ -30,9 +30,10 @@ constexpr int DATAVIS_AGDATASIMPLE = 104;  // copy data averaged by population, 
 // them, the display orders of individuals and populations, names, label flags,
 // classification labels, MCMC traces and per-continent colour ranges.
 //
-// The record is plain: windows read its fields directly. It owns d, dbackup, tree,
-// treedata and beststate. Loads and runs report failures on the standard error stream and
-// return false; queries throw a std::string.
+// The record is plain: windows read its fields directly. It owns d, dbackup, treedata,
+// tree and beststate through std::unique_ptr, so that each is freed in one place whatever
+// path replaces or drops it; the record cannot be copied. Loads and runs report failures
+// on the standard error stream and return false; queries throw a std::string.
 //
 // Indices: a data row addresses d and beststate; a display position is mapped to a data
 // row through getorder(); a population number p addresses popnames, popnodes, indlist and
@@ -175,9 +176,12 @@ class InputData {
 
     // Runs. The forms with a panel open a modal progress dialog on it (they are defined in
     // the window library); the forms with a RunProgress report to it. Settings a run
-    // cannot use (thinning below 1, negative lengths, a tree type outside 1-3) are refused
-    // before anything starts. Output files are written beside their target and renamed
-    // into place only when complete.
+    // cannot use (thinning below 1, negative lengths, a tree type outside 1-3, a merge-test
+    // cap of 0; a negative cap tests every pair) are refused before anything starts. Output
+    // files are written beside their target and renamed into place only when complete: the
+    // MCMC result file is NAME.part while the run goes on, each block written whole and
+    // flushed, renamed when the run ends or is cancelled and left as it is when the run
+    // fails. A target that is a symbolic link is written through.
     bool runMCMC(wxPanel* parent);
     bool runMCMC(RunProgress* progress);
     bool generateTree(wxPanel* parent);
@@ -222,10 +226,14 @@ class InputData {
     long treehillclimbsteps = 10000;
     int treetype = 3;
     bool usefixedfile = false;
-    kiv::Data* d = nullptr;
-    kiv::Data* dbackup = nullptr;
-    kiv::Inf1* tree = nullptr;
-    kiv::State* beststate = nullptr;
+    std::unique_ptr<kiv::Data> d;
+    std::unique_ptr<kiv::Data> dbackup;
+    // The private copy of the matrix that a generated tree was built on and still refers
+    // to; null for a tree read from a file, which refers to d. Declared before the tree so
+    // that the tree goes first.
+    std::unique_ptr<kiv::Data> treedata;
+    std::unique_ptr<kiv::Inf1> tree;
+    std::unique_ptr<kiv::State> beststate;
     std::vector<std::vector<double>> td;
     std::vector<std::vector<double>> pcmat;
     std::vector<std::vector<double>> popaverages;
@@ -251,9 +259,6 @@ class InputData {
     std::vector<int> classificationIndex;
     double popscale = 1.0;
     bool rescaletree = false;
-    // The private copy of the matrix that a generated tree was built on and still refers
-    // to; null for a tree read from a file, which refers to d.
-    kiv::Data* treedata = nullptr;
 
   private:
     struct TreeParts;
@@ -269,16 +274,12 @@ class InputData {
     void swapTreeParts(TreeParts& parts);
     TreeParts takeTreeParts();
     void putTreeParts(TreeParts&& parts);
-    void installTree(kiv::Inf1* newtree, kiv::State* newbest, kiv::Data* newtreedata);
-    void deleteTreeObjects();
+    void installTree(std::unique_ptr<kiv::Inf1> newtree, std::unique_ptr<kiv::State> newbest,
+                     std::unique_ptr<kiv::Data> newtreedata);
     void deriveFromTree();
     void readHeaderValues(const std::string& path);
     bool readTreeFile(const std::string& path);
     void refuseBadPopOrder(const std::vector<int>& vec, const char* where) const;
-    // Throws a std::string unless every population of s is the set of leaves under one
-    // node of t and only the continents' leaves stand outside the tree.
-    void checkTreeFitsPartition(const kiv::Inf1& t, const kiv::State& s,
-                                const std::string& where) const;
 
     // Node and population lookups used per cell and per click, rebuilt after every change
     // of the tree or the partition.

@@ -3,13 +3,13 @@
 #include <locale.h>
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "kiv/textparse.h"
 
 namespace kiv {
 
@@ -120,15 +120,11 @@ std::string formatC(const char* format, ...) {
 }
 
 long leadingLong(const wxString& text) {
-    const std::string s(text.mb_str());
-    errno = 0;
-    return std::strtol(s.c_str(), nullptr, 10);
+    return parseLeadingLong(std::string(text.mb_str()));
 }
 
 double leadingDouble(const wxString& text) {
-    const std::string s(text.mb_str());
-    CLocaleScope c;
-    return std::strtod(s.c_str(), nullptr);
+    return parseLeadingDouble(std::string(text.mb_str()));
 }
 
 }  // namespace kiv

@@ -25,8 +25,9 @@ wxString formatScaleValue(const wxString& format, double value);
 // printf-style writing in the C locale, whatever locale the toolkit has set.
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The leading decimal integer of text as atol reads it (blanks and a sign first; 0 when no
-// digit comes), and the leading decimal real as atof reads it in the C locale.
+// The leading decimal integer and the leading decimal real of text, as atol and atof read
+// them (blanks and a sign first; 0 when no number comes) but always in the C locale: both
+// go through the readers' checked converter (kiv/textparse.h).
 long leadingLong(const wxString& text);
 double leadingDouble(const wxString& text);
 

@@ -4,21 +4,13 @@
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
-#include "gui/inputdata_scaling.h"
+#include "kiv/continentscaling.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/infextract.h"
 #include "kiv/kivfunctions.h"
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
-
-namespace {
-
-std::vector<double> beta4Prior(double c) {
-    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
-}
-
-}  // namespace
 
 bool InputData::readCopyFile() {
     const std::string path = copyPath();
@@ -51,10 +43,8 @@ bool InputData::readCopyFile() {
         beta.clear();
         delta.clear();
         F.clear();
-        delete d;
-        delete dbackup;
-        d = fresh.release();
-        dbackup = backup.release();
+        d = std::move(fresh);
+        dbackup = std::move(backup);
         defaultorder.swap(neworder);
         renamed.swap(names);
         modifiedData.swap(raw.values);
@@ -90,7 +80,7 @@ bool InputData::readPairwiseCoincidence() {
     try {
         readHeaderValues(path);
         kiv::KvXml reader(path);
-        kiv::InfExtract extract(d, &reader, true);
+        kiv::InfExtract extract(d.get(), &reader, true);
         pcmat = *extract.getMeanX();
         std::cout << "success..." << std::endl;
         return true;
@@ -112,10 +102,11 @@ bool InputData::readMCMCtraces() {
         delta.clear();
         F.clear();
         kiv::KvXml reader(path);
-        const std::vector<double> bvec = beta4Prior(mcmcconst);
+        const std::vector<double> bvec = defaultPrior(mcmcconst);
         kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
         while (!reader.eof() && at >= 0) {
-            const kiv::State s(d, &reader, bvec, 1.0, 4, 1.0, mcmcconst != 0, nullptr, -1, 1);
+            const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
+                               nullptr, kDataInference, kModelType);
             const double p = s.getP(), a = s.getAlpha(), b = s.getSumBeta(-1), dl = s.getDelta(0),
                          f = s.getBetaF(0);
             populations.push_back(p);
@@ -146,11 +137,11 @@ bool InputData::readTreeFile(const std::string& path) {
     std::cout << "Reading tree: " << path << std::endl;
     try {
         std::unique_ptr<kiv::Inf1> fresh =
-            kiv::GlobalReadTree(path, d, 1.0, mcmcconst, 4.0, beta4Prior(mcmcconst), -1, 1, false);
-        checkTreeFitsPartition(*fresh, *fresh->getState(), path);
+            kiv::GlobalReadTree(path, d.get(), kAlpha, mcmcconst, kBetaModel,
+                                defaultPrior(mcmcconst), kDataInference, kModelType, false);
         std::cout << "success!" << std::endl;
         auto best = std::make_unique<kiv::State>(fresh->getState());
-        installTree(fresh.release(), best.release(), nullptr);
+        installTree(std::move(fresh), std::move(best), nullptr);
         return true;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
@@ -158,20 +149,18 @@ bool InputData::readTreeFile(const std::string& path) {
     }
 }
 
-void InputData::installTree(kiv::Inf1* newtree, kiv::State* newbest, kiv::Data* newtreedata) {
-    TreeParts old = takeTreeParts();
-    tree = newtree;
-    beststate = newbest;
-    treedata = newtreedata;
+void InputData::installTree(std::unique_ptr<kiv::Inf1> newtree, std::unique_ptr<kiv::State> newbest,
+                            std::unique_ptr<kiv::Data> newtreedata) {
+    TreeParts old = takeTreeParts();  // freed when this returns, unless brought back
+    treedata = std::move(newtreedata);
+    tree = std::move(newtree);
+    beststate = std::move(newbest);
     try {
         deriveFromTree();
     } catch (...) {
         putTreeParts(std::move(old));  // frees the new tree and brings the old one back
         throw;
     }
-    delete old.tree;
-    delete old.treedata;
-    delete old.beststate;
 }
 
 void InputData::deriveFromTree() {

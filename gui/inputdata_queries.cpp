@@ -1,6 +1,5 @@
 // The queries the display reads per cell and per label: orders, matrix entries, populations.
 #include <iostream>
-#include <stdexcept>
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
@@ -11,8 +10,10 @@
 
 namespace {
 
+// A row outside the matrix is refused with the message of a bad individual count, as
+// nindiv refuses one.
 const std::vector<double>& checkedRow(const kiv::Data& d, long r) {
-    if (r < 0 || r >= d.getDim()) throw std::out_of_range("copy matrix row " + std::to_string(r));
+    if (r < 0 || r >= d.getDim()) throw std::string("Invalid individual count requested!");
     return d.row(static_cast<int>(r));
 }
 
@@ -57,12 +58,13 @@ double InputData::getM(long i, long j, int datavis) const {
 
 double InputData::getM(long i, long j, int datavis, const std::vector<int>* ord) const {
     const long size = static_cast<long>(getordersize());
-    if (i < 0 || j < 0 || i >= size || j >= size || ord == nullptr) {
+    if (i < 0 || j < 0 || i >= size || j >= size || ord == nullptr || !inRange(i, *ord) ||
+        !inRange(j, *ord)) {
         std::cerr << "inputdata:getM invalid: " << i << "," << j << std::endl;
         throw std::string("inputdata:getM invalid entry requested!");
     }
-    const long ii = ord->at(static_cast<std::size_t>(i));
-    const long jj = ord->at(static_cast<std::size_t>(j));
+    const long ii = (*ord)[static_cast<std::size_t>(i)];
+    const long jj = (*ord)[static_cast<std::size_t>(j)];
     switch (datavis) {
         case DATAVIS_DATA: {
             if (d == nullptr) return 0;

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "gui/inputdata.h"
-#include "kiv/replacingfile.h"
 #include "gui/inputdata_parts.h"
 #include "gui/runprogress.h"
 #include "kiv/data.h"
@@ -12,13 +11,11 @@
 #include "kiv/infmcmc.h"
 #include "kiv/kivfunctions.h"
 #include "kiv/kvxml.h"
+#include "kiv/replacingfile.h"
 #include "kiv/state.h"
+#include "kiv/treefit.h"
 
 namespace {
-
-std::vector<double> beta4Prior(double c) {
-    return kiv::getBvec(4, -1, c, std::vector<double>(), "", 0, true, true);
-}
 
 bool refuse(const std::string& why) {
     std::cerr << why << std::endl;
@@ -35,10 +32,12 @@ bool InputData::mcmcSettingsUsable() const {
 }
 
 bool InputData::treeSettingsUsable() const {
-    if (treetype < 1 || treetype > 3)
+    if (!kiv::isTreeType(treetype))
         return refuse("Tree generation refused: the tree type must be 1, 2 or 3.");
-    if (treetestmax < 1)
-        return refuse("Tree generation refused: the number of merges tested must be at least 1.");
+    if (treetestmax == 0)
+        return refuse(
+            "Tree generation refused: the number of merges tested must not be 0 (a negative "
+            "number tests every pair).");
     if (treehillclimbsteps < 0)
         return refuse("Tree generation refused: the hill climbing steps must not be negative.");
     return true;
@@ -52,16 +51,18 @@ bool InputData::runMCMC(RunProgress* progress) {
     const std::string path = mcmcPath();
     std::cout << "generating mcmc: " << path << std::endl;
     progress->update(0);
-    kiv::ReplacingFile file(path);
+    // While the run goes on its blocks, each written whole and flushed, are in the visible
+    // file NAME.part, so a run killed part-way leaves a readable partial result.
+    kiv::ReplacingFile file(path, kiv::ReplacingFile::Temporary::Visible);
     if (!file.open()) {
         std::cerr << "Error opening file!" << std::endl;
         return false;
     }
     std::ostream* os = file.stream();
     try {
-        auto* start =
-            new kiv::State(d, -1, beta4Prior(mcmcconst), 1.0, 4, mcmcconst, nullptr, -1, 1);
-        kiv::InfMCMC sampler(d, start, nullptr, -1, 0.0, false);
+        auto* start = new kiv::State(d.get(), -1, defaultPrior(mcmcconst), kAlpha, kBetaModel,
+                                     mcmcconst, nullptr, kDataInference, kModelType);
+        kiv::InfMCMC sampler(d.get(), start, nullptr, -1, 0.0, false);
         sampler.exportXmlHead(os, mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip);
         sampler.exportXmlComment(os, "");
         bool going = true;
@@ -83,6 +84,10 @@ bool InputData::runMCMC(RunProgress* progress) {
         return true;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
+        if (!file.temporary().empty()) {
+            file.keep();
+            std::cerr << "The blocks written so far are kept in " << file.temporary() << std::endl;
+        }
         return false;
     }
 }
@@ -95,25 +100,25 @@ bool InputData::generateTree(RunProgress* progress) {
     const std::string path = mcmcPath();
     std::cout << "generating tree from " << path << std::endl;
     try {
-        auto copy = std::make_unique<kiv::Data>(d);
+        auto copy = std::make_unique<kiv::Data>(d.get());
         progress->update(0);
-        const std::vector<double> bvec = beta4Prior(mcmcconst);
-        std::unique_ptr<kiv::Inf1> fresh =
-            kiv::mergeTree(treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst,
-                           4.0, bvec, -1, 1, nullptr, nullptr, true, false, 0, false);
+        const std::vector<double> bvec = defaultPrior(mcmcconst);
+        std::unique_ptr<kiv::Inf1> fresh = kiv::mergeTree(
+            treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst, kBetaModel,
+            bvec, kDataInference, kModelType, nullptr, nullptr, true, false, 0, false);
         progress->update(50);
         auto best = std::make_unique<kiv::State>(fresh->getState());
-        best->setData(d);
+        best->setData(d.get());
         fresh->mergeHillClimb(nullptr, false, 1);
         progress->update(100);
         {
             kiv::KvXml reader(path);
-            kiv::InfExtract3 support(d, &reader, fresh->getNodes(), false);
+            kiv::InfExtract3 support(d.get(), &reader, fresh->getNodes(), false);
         }
-        checkTreeFitsPartition(*fresh, *best, path);
+        kiv::checkTreeFitsPartition(fresh->getNodes(), fresh->getRoot(), *best, *d, path);
         std::cout << "success!" << std::endl;
         fresh->printTree(&std::cout, true);
-        installTree(fresh.release(), best.release(), copy.release());
+        installTree(std::move(fresh), std::move(best), std::move(copy));
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
         return false;

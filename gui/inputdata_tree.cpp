@@ -6,11 +6,11 @@
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
-#include "gui/inputdata_treeindex.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/node.h"
 #include "kiv/state.h"
+#include "kiv/treeindex.h"
 
 namespace {
 
@@ -25,36 +25,6 @@ bool inRange(long i, const std::vector<T>& v) {
 }
 
 }  // namespace
-
-void InputData::checkTreeFitsPartition(const kiv::Inf1& t, const kiv::State& s,
-                                       const std::string& where) const {
-    const std::string head = where + ": the tree does not fit its partition: ";
-    const std::vector<kiv::Node*> nodes = t.getNodes();
-    const int N = d->getDim();
-    if (s.getDim() != N) throw head + "the partition is not of the loaded matrix";
-    if (static_cast<int>(nodes.size()) < N || t.getRoot() == nullptr)
-        throw head + "it has fewer nodes than the matrix has rows";
-    const kiv::TreeIndex index(nodes);
-    for (int r = 0; r < N; ++r)
-        if (nodes[static_cast<std::size_t>(r)]->left != nullptr)
-            throw head + "the node of row " + std::to_string(r) + " is not a leaf";
-    for (int p = 0; p < s.getP(); ++p)
-        if (index.nodeOfRows(s.getIndInPop(p)) < 0)
-            throw head + "no node holds exactly the members of population " + std::to_string(p);
-    // Besides the root, only the lone leaves of ignored super individuals stand outside the
-    // tree, each alone in its population.
-    int lone = 0;
-    for (const kiv::Node* n : nodes) {
-        if (n->father != nullptr || n == t.getRoot()) continue;
-        ++lone;
-        if (n->left != nullptr || n->id >= N || !d->getIgnore(n->id) ||
-            s.getPlength(s.getPop(n->id)) != 1)
-            throw head + "node " + std::to_string(n->id) + " lies outside the tree";
-    }
-    if (lone != d->numIgnore())
-        throw head + std::to_string(d->numIgnore()) + " continents, but " + std::to_string(lone) +
-            " nodes outside the tree";
-}
 
 void InputData::calcPopBranches() {
     if (!tree || !beststate) return;

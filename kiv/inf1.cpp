@@ -26,7 +26,13 @@ constexpr double kSkeletonStep = 0.00001;
 void Inf1::refuseTestMax(long tmax) {
     throw std::string(
         "Tree builder: the cap on the population pairs tried in one merge step "
-        "must be at least 1, got " +
+        "must not be 0 (a negative cap tests every pair), got " +
+        std::to_string(tmax) + "!");
+}
+
+void Inf1::refuseSplitTestMax(long tmax) {
+    throw std::string(
+        "Tree builder: the cap on the pairs tried in one greedy split must be at least 1, got " +
         std::to_string(tmax) + "!");
 }
 
@@ -35,7 +41,7 @@ Inf1::Inf1(Data* d, State* s, Data* /*d2*/, int /*datainference*/, bool v, int t
     std::unique_ptr<State> owned(s);
     if (d == nullptr) throw std::string("Tree builder: no copy matrix given!");
     if (s == nullptr) throw std::string("Tree builder: no partition given!");
-    if (tmax <= 0) refuseTestMax(tmax);
+    if (tmax == 0) refuseTestMax(tmax);
     if (s->getDim() != d->getDim())
         throw std::string("Tree builder: the partition covers " + std::to_string(s->getDim()) +
                           " rows but the copy matrix has " + std::to_string(d->getDim()) + "!");
@@ -242,7 +248,7 @@ void Inf1::checkMergeable(const char* where) const {
         throw std::string(std::string(where) +
                           ": this tree has no population subtrees to merge (a tree read "
                           "from a file is for display only)!");
-    if (test_max <= 0) refuseTestMax(test_max);
+    if (test_max == 0) refuseTestMax(test_max);
 }
 
 }  // namespace kiv

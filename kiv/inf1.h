@@ -9,6 +9,7 @@
 namespace kiv {
 
 class Data;
+class KvXml;
 class MergeCache;
 class Node;
 class State;
@@ -28,17 +29,18 @@ class Inf1 {
   public:
     // Merging constructor: takes ownership of s from the call on (s is deleted when the
     // construction is refused), builds the nodes and the skeleton. d2 and datainference
-    // are not used. tmax caps the population pairs scored in one merge step and must be at
-    // least 1. treescale picks the height rule of the merge nodes (see doBestMerge).
+    // are not used. tmax caps the population pairs scored in one merge step; a negative
+    // tmax scores every pair and 0 is refused. treescale picks the height rule of the merge
+    // nodes (see doBestMerge).
     Inf1(Data* d, State* s, Data* d2, int datainference, bool v, int tmax, int treescale);
     // Newick constructor: a tree read from text, for display and writing, not for merging.
-    // Takes ownership of s. The text must hold one leaf for every row that is not an
-    // ignored super individual, and every population of s must be the set of non-ignored
-    // leaves under one node; anything else is refused.
-    Inf1(Data* d, State* s, std::string newick, bool v);
+    // Takes ownership of s. The tree must fit s (checkTreeFitsPartition, kiv/treefit.h);
+    // anything else is refused, with where (the file the text came from) in the message.
+    Inf1(Data* d, State* s, std::string newick, bool v, const std::string& where = "Tree file");
     // Random-start constructor: a State of initpop populations drawn by the State itself
     // (negative: one per row), beta model 2 with prior value 0, alpha 1, factor c 2.
-    // d2 and datainference are not used.
+    // d2 and datainference are not used. tmax, the cap of its greedy splits, must be at
+    // least 1.
     Inf1(Data* d, int initpop, Data* d2, int datainference, int modeltype, bool v, int tmax);
     ~Inf1();
 
@@ -143,6 +145,7 @@ class Inf1 {
     };
 
     [[noreturn]] static void refuseTestMax(long tmax);
+    [[noreturn]] static void refuseSplitTestMax(long tmax);
     void release();
     void makeNodes(int count);
     void checkMergeable(const char* where) const;
@@ -155,7 +158,6 @@ class Inf1 {
     double exactMergedPosterior(int a, int b);
     bool skipPair(int a, int b) const;
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
-    void checkTreeAgainstPartition(const std::vector<char>& hasleaf) const;
     void checkSplittable(const char* where) const;
     bool anyPopulationSplittable() const;
     void rebuildSkeleton();
@@ -185,8 +187,12 @@ class Inf1 {
 };
 
 // Reads a tree file: the partition from its "Pop" element and the tree from its "Tree"
-// element. betamod is taken as an int. The caller owns the result.
+// element. betamod is taken as an int. The caller owns the result. The second form reads
+// from a line reader on any stream, from its start.
 std::unique_ptr<Inf1> GlobalReadTree(std::string filename, Data* d, double alpha, double corfactor,
+                                     double betamod, std::vector<double> bvec, int datainference,
+                                     int modeltype, bool verbose);
+std::unique_ptr<Inf1> GlobalReadTree(KvXml& reader, Data* d, double alpha, double corfactor,
                                      double betamod, std::vector<double> bvec, int datainference,
                                      int modeltype, bool verbose);
 

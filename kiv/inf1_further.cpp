@@ -17,7 +17,7 @@ namespace kiv {
 Inf1::Inf1(Data* d, int initpop, Data* /*d2*/, int /*datainference*/, int modeltype, bool v,
            int tmax) {
     if (d == nullptr) throw std::string("Tree builder: no copy matrix given!");
-    if (tmax <= 0) refuseTestMax(tmax);
+    if (tmax <= 0) refuseSplitTestMax(tmax);
     data = d;
     verbose = v;
     test_max = tmax;

@@ -37,7 +37,7 @@ void Inf1::checkSplittable(const char* where) const {
         throw std::string(std::string(where) +
                           ": this tree has no population subtrees to split (a tree read "
                           "from a file is for display only)!");
-    if (test_max <= 0) refuseTestMax(test_max);
+    if (test_max <= 0) refuseSplitTestMax(test_max);
 }
 
 bool Inf1::anyPopulationSplittable() const {

@@ -15,6 +15,7 @@
 #include "kiv/node.h"
 #include "kiv/replacingfile.h"
 #include "kiv/state.h"
+#include "kiv/treefit.h"
 
 namespace kiv {
 
@@ -69,13 +70,10 @@ void Inf1::exportTreeFile(std::ostream* fileout, const State* partition) const {
     exportXmlTail(&out);
 }
 
-Inf1::Inf1(Data* d, State* s, std::string newick, bool v) {
+Inf1::Inf1(Data* d, State* s, std::string newick, bool v, const std::string& where) {
     std::unique_ptr<State> owned(s);
     if (d == nullptr) throw std::string("Tree file: no copy matrix to read the tree for!");
     if (s == nullptr) throw std::string("Tree file: no partition given with the tree!");
-    if (s->getDim() != d->getDim())
-        throw std::string("Tree file: the partition covers " + std::to_string(s->getDim()) +
-                          " rows but the copy matrix has " + std::to_string(d->getDim()) + "!");
     data = d;
     state = owned.release();
     verbose = v;
@@ -86,15 +84,12 @@ Inf1::Inf1(Data* d, State* s, std::string newick, bool v) {
     initheight = 0;
     currentheight = 0;
     try {
-        const int n = data->getDim();
-        nodes.assign(static_cast<size_t>(n), nullptr);
+        nodes.assign(static_cast<size_t>(data->getDim()), nullptr);
         root = new Node(data, &newick, nullptr, &nodes);
-        std::vector<char> hasleaf(static_cast<size_t>(n), 0);
-        for (int r = 0; r < n; ++r) hasleaf[r] = nodes[r] != nullptr;
         for (Node*& slot : nodes)
             if (slot == nullptr) slot = new Node();
         for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<int>(i);
-        checkTreeAgainstPartition(hasleaf);
+        checkTreeFitsPartition(nodes, root, *state, *data, where);
         if (verbose) state->setprint(&std::cout);
     } catch (...) {
         release();
@@ -102,62 +97,22 @@ Inf1::Inf1(Data* d, State* s, std::string newick, bool v) {
     }
 }
 
-// The tree must stand on the partition: a leaf for every row but the ignored super
-// individuals, which stay outside, and for every population a node whose leaves are
-// exactly its non-ignored members. The display lays the tree out on that assumption.
-void Inf1::checkTreeAgainstPartition(const std::vector<char>& hasleaf) const {
-    const int n = data->getDim();
-    for (int r = 0; r < n; ++r) {
-        if (data->getIgnore(r) && hasleaf[r])
-            throw std::string("Tree file: the ignored super individual " + data->getnames(r) +
-                              " is a leaf of the tree; it must stay outside the tree!");
-        if (!data->getIgnore(r) && !hasleaf[r])
-            throw std::string("Tree file: individual " + data->getnames(r) +
-                              " has no leaf in the tree!");
-    }
-    // For every node, its number of leaves and the one population they all belong to
-    // (-2 when they belong to several). Internal nodes follow the leaves in post-order.
-    const int K = state->getP();
-    std::vector<int> wanted(static_cast<size_t>(K), 0);
-    for (int r = 0; r < n; ++r)
-        if (!data->getIgnore(r)) ++wanted[static_cast<size_t>(state->getPop(r))];
-    std::vector<char> found(static_cast<size_t>(K), 0);
-    std::vector<int> count(nodes.size(), 0), pop(nodes.size(), -2);
-    auto note = [&](size_t i) {
-        if (pop[i] >= 0 && count[i] == wanted[static_cast<size_t>(pop[i])])
-            found[static_cast<size_t>(pop[i])] = 1;
-    };
-    for (int r = 0; r < n; ++r) {
-        if (!hasleaf[r]) continue;
-        count[r] = 1;
-        pop[r] = state->getPop(r);
-        note(static_cast<size_t>(r));
-    }
-    for (size_t i = static_cast<size_t>(n); i < nodes.size(); ++i) {
-        const Node* node = nodes[i];
-        if (node->left == nullptr || node->right == nullptr) continue;
-        const size_t l = static_cast<size_t>(node->left->id);
-        const size_t rgt = static_cast<size_t>(node->right->id);
-        count[i] = count[l] + count[rgt];
-        pop[i] = pop[l] == pop[rgt] ? pop[l] : -2;
-        note(i);
-    }
-    for (int p = 0; p < K; ++p)
-        if (wanted[static_cast<size_t>(p)] > 0 && !found[static_cast<size_t>(p)])
-            throw std::string("Tree file: the population holding " +
-                              data->getnames(state->getIndInPop(p)[0]) +
-                              " is not the set of leaves under any node of the tree!");
-}
-
 std::unique_ptr<Inf1> GlobalReadTree(std::string filename, Data* d, double alpha, double corfactor,
                                      double betamod, std::vector<double> bvec, int datainference,
                                      int modeltype, bool verbose) {
     KvXml reader(filename);
+    return GlobalReadTree(reader, d, alpha, corfactor, betamod, std::move(bvec), datainference,
+                          modeltype, verbose);
+}
+
+std::unique_ptr<Inf1> GlobalReadTree(KvXml& reader, Data* d, double alpha, double corfactor,
+                                     double betamod, std::vector<double> bvec, int datainference,
+                                     int modeltype, bool verbose) {
     const std::string pop = reader.getParam("Pop", 0);
     const std::string newick = reader.getParam("Tree", 0);
     State* s = new State(d, pop, std::move(bvec), alpha, static_cast<int>(betamod), false,
                          corfactor, nullptr, datainference, modeltype);
-    return std::make_unique<Inf1>(d, s, newick, verbose);
+    return std::make_unique<Inf1>(d, s, newick, verbose, reader.fileName());
 }
 
 void writeTreeFile(const std::string& filename, const Inf1& tree, const State* partition) {

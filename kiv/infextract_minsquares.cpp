@@ -10,6 +10,7 @@ namespace kiv {
 // getState() owns it.
 void InfExtract::makeMinSquaresState(double pen, State* startstate) {
     if (startstate != nullptr) state = new State(startstate);
+    // Thrown as a constant char string, not a std::string: the model names it so.
     if (state == nullptr) throw "No working state available!";
     if (verbose) std::cout << "Making minimum distance state..." << std::endl;
     while (state->minDistanceMove(&meanX, pen) < 0) {

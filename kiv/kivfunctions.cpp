@@ -77,10 +77,6 @@ long leadingLong(const std::string& text) {
 
 const char* const kHeadEnd = "</header>";
 
-bool validTreeType(int treetype) {
-    return treetype >= TreeObserved && treetype <= TreeFullHillClimb;
-}
-
 // A failure of the climb or of the sampler: its message goes to the standard output, as
 // the program has always reported it, and is thrown on.
 [[noreturn]] void reportRunFailure(const std::string& msg) {
@@ -216,7 +212,7 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
         InfExtract2 best(d, &reader, bvec, 1.0, static_cast<int>(betamod), corfactor, verbose,
                          dlength, datainference, modeltype);
         std::unique_ptr<State> from = best.takeState();
-        if (!validTreeType(treetype)) {
+        if (!isTreeType(treetype)) {
             std::cerr << "Invalid tree type (-T option): " << treetype << std::endl;
             throw std::string("Invalid tree type (-T option): " + std::to_string(treetype));
         }
@@ -227,7 +223,7 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
         else
             start = afterSampling(run, std::move(from), false);
     } else {
-        if (!validTreeType(treetype)) {
+        if (!isTreeType(treetype)) {
             std::cerr << "Invalid tree type (-t option)." << std::endl;
             throw std::string("Invalid tree type (-t option).");
         }

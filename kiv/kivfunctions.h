@@ -21,6 +21,10 @@ enum TreeType {
     TreeFullHillClimb = 3,  // "Full Hill Climb": after a further run of moves
 };
 
+inline bool isTreeType(int t) {
+    return t >= TreeObserved && t <= TreeFullHillClimb;
+}
+
 // Completes the hyperparameter vector of a State for a beta model and a data-inference
 // mode. The values given stay in front; defaults are only appended, each group filled up
 // to its length. Beta models 5 and 6 append the prior matrix read from betapriorstring,

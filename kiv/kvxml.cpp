@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace kiv {
 
@@ -33,27 +34,29 @@ std::string textBetween(const std::string& line, const std::string& start, const
 
 }  // namespace
 
-KvXml::KvXml(const std::string& f) : fname(f) {
+KvXml::KvXml(const std::string& f) : fname(f), iterfile(&file) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(f, ec)) iterfile.open(f, std::ios::in | std::ios::binary);
-    if (!iterfile.is_open()) {
+    if (!std::filesystem::is_directory(f, ec)) file.open(f, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
         std::cerr << "Can't open input file " << f << std::endl;
         throw std::string("Unable to open file");
     }
 }
 
+KvXml::KvXml(std::istream& in, std::string name) : fname(std::move(name)), iterfile(&in) {}
+
 KvXml::~KvXml() {
-    if (iterfile.is_open()) iterfile.close();
+    if (file.is_open()) file.close();
 }
 
 std::string KvXml::getLine() {
     std::string line;
     if (exhausted()) return line;
-    std::streambuf* buf = iterfile.rdbuf();
+    std::streambuf* buf = iterfile->rdbuf();
     for (;;) {
         int c = buf->sbumpc();
         if (c == std::char_traits<char>::eof()) {
-            iterfile.setstate(std::ios::eofbit | std::ios::failbit);
+            iterfile->setstate(std::ios::eofbit | std::ios::failbit);
             return line;
         }
         if (c == '\n' || c == '\r') {
@@ -177,24 +180,24 @@ void KvXml::rangeextract(long from, long to, std::ostream* out) {
 
 KvXml::Pos KvXml::tellg() {
     if (exhausted()) return -1;
-    return static_cast<Pos>(iterfile.tellg());
+    return static_cast<Pos>(iterfile->tellg());
 }
 
 void KvXml::seekg(Pos pos) {
     if (exhausted()) return;
     if (pos < 0) {
-        iterfile.setstate(std::ios::failbit);
+        iterfile->setstate(std::ios::failbit);
         return;
     }
-    iterfile.seekg(static_cast<std::streamoff>(pos), std::ios::beg);
+    iterfile->seekg(static_cast<std::streamoff>(pos), std::ios::beg);
 }
 
 bool KvXml::eof() const {
-    return iterfile.eof();
+    return iterfile->eof();
 }
 
 void KvXml::clear() {
-    iterfile.clear();
+    iterfile->clear();
 }
 
 }  // namespace kiv

@@ -12,11 +12,16 @@ namespace kiv {
 // settings file). It finds lines by the text that follows their first "<" and cuts a
 // value out of a line holding a start tag, the value and the end tag. It is not an XML
 // parser: every writer of these files puts one element on a line.
+//
+// It reads a named file, or any seekable stream (a text in memory, for tests and fuzzing);
+// the stream belongs to the caller and must outlive the reader.
 class KvXml {
   public:
     using Pos = std::int64_t;  // byte offset; -1 means no position / not found
 
     explicit KvXml(const std::string& f);
+    // name stands for the stream in messages, as the file name does for a file.
+    KvXml(std::istream& in, std::string name);
     ~KvXml();
     KvXml(const KvXml&) = delete;
     KvXml& operator=(const KvXml&) = delete;
@@ -43,10 +48,11 @@ class KvXml {
     // Forward search shared by the public searches; a line matching stopAt (when not
     // empty) ends the search before it is tested against str.
     Pos searchForward(const std::string& str, bool getlast, const std::string& stopAt);
-    bool exhausted() const { return iterfile.fail(); }
+    bool exhausted() const { return iterfile->fail(); }
 
     std::string fname;
-    std::ifstream iterfile;
+    std::ifstream file;      // the file opened by name; unused for a stream
+    std::istream* iterfile;  // what is read: file, or the caller's stream
 };
 
 }  // namespace kiv

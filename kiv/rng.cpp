@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "kiv/rng_tables.h"
@@ -225,7 +228,10 @@ double RGamma(double n, double lambda) {
 
 double LogRGamma(double n, double lambda) {
     if (lambda != 1.0) {
-        std::printf("lambda=%e!\n", lambda);
+        std::ostringstream line;  // the C locale's point, whatever the process locale
+        line.imbue(std::locale::classic());
+        line << "lambda=" << std::scientific << lambda << "!";
+        std::cout << line.str() << std::endl;
         throw std::string("LogRGamma: only rate lambda = 1 is supported");
     }
     requireValidShape(n, "LogRGamma");

@@ -49,6 +49,7 @@ void reportBadParamIndex(int i) {
 }  // namespace
 
 double State::sampleBetaP(int param, int modelpart) {
+    // Thrown as a constant char string, not a std::string: the model names it so.
     if (hyperprior.size() < 3 || (modelpart == 0 && param == 1 && hyperprior.size() < 4))
         throw "Hyperprior too small for Beta model!";
     if (modelpart == 0) {

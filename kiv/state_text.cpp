@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -7,6 +6,7 @@
 #include "kiv/data.h"
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
+#include "kiv/textparse.h"
 
 namespace kiv {
 
@@ -144,7 +144,7 @@ std::vector<double> State::readOutputVectorD(std::string str) {
         const std::size_t comma = text.find(',', from);
         const std::string piece =
             text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        values.push_back(std::strtod(piece.c_str(), nullptr));
+        values.push_back(parseLeadingDouble(piece));
         if (comma == std::string::npos) break;
         from = comma + 1;
     }

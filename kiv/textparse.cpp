@@ -67,6 +67,12 @@ bool skipPlus(const char*& p, const char* end) {
     return !(p != end && (*p == '+' || *p == '-'));
 }
 
+std::string_view afterBlanks(std::string_view text) {
+    std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || (text[k] >= '\t' && text[k] <= '\r'))) ++k;
+    return text.substr(k);
+}
+
 }  // namespace
 
 NumberRead parseDouble(std::string_view text, double& value) {
@@ -109,6 +115,18 @@ NumberRead parseLong(std::string_view text, long& value) {
         r.inRange = true;
     }
     return r;
+}
+
+double parseLeadingDouble(std::string_view text) {
+    double value = 0;
+    if (!parseDouble(afterBlanks(text), value).found) return 0;
+    return value;
+}
+
+long parseLeadingLong(std::string_view text) {
+    long value = 0;
+    if (!parseLong(afterBlanks(text), value).found) return 0;
+    return value;
 }
 
 std::string quoteToken(std::string_view token, std::size_t maxlen) {

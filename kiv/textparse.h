@@ -33,6 +33,13 @@ NumberRead parseDouble(std::string_view text, double& value);
 // overflow `value` is set to LONG_MAX or LONG_MIN and inRange is false.
 NumberRead parseLong(std::string_view text, long& value);
 
+// The number at the start of `text` after any blanks (space, tab, line ends, vertical tab,
+// form feed), as atof and atol read it but always in the C locale: whatever follows the
+// number is ignored, and a text that does not begin with one gives 0. Out-of-range values
+// are clamped as parseDouble and parseLong clamp them.
+double parseLeadingDouble(std::string_view text);
+long parseLeadingLong(std::string_view text);
+
 // The token for an error message: in double quotes, control characters and quotes
 // escaped, cut to about `maxlen` characters with "..." when longer.
 std::string quoteToken(std::string_view token, std::size_t maxlen = 40);

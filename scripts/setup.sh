@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build and test Kivra GUI.
-# Does nothing when everything is already installed.
+# Installs the Debian packages needed to build and test Kivra GUI, and generates the
+# decimal-comma locale (de_DE.UTF-8) that the locale tests run under.
+# Does nothing when everything is already in place.
 set -euo pipefail
 
 packages=(
@@ -8,23 +9,35 @@ packages=(
   libgsl-dev libeigen3-dev libwxgtk3.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  locales
 )
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+else
+  as_root=(sudo)
+fi
+
+# The locale tests read and write numbers while a locale with a decimal comma is in force.
+test_locale=de_DE.UTF-8
+generate_test_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  echo "Generating the locale $test_locale"
+  "${as_root[@]}" sed -i -E "s/^# *($test_locale UTF-8)/\1/" /etc/locale.gen
+  grep -q "^$test_locale UTF-8" /etc/locale.gen ||
+    echo "$test_locale UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${as_root[@]}" locale-gen >/dev/null
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  apt_get=(apt-get)
-else
-  apt_get=(sudo apt-get)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${apt_get[@]}" update -q
-"${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
+generate_test_locale

@@ -36,7 +36,7 @@ TEST(ReadCopyFile, ReportsAndBuildsTheOrdersNamesAndBackup) {
     EXPECT_EQ(data.defaultorder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(data.renamed, (std::vector<wxString>{"A", "B", "Cont"}));
     ASSERT_NE(data.dbackup, nullptr);
-    ASSERT_NE(data.dbackup, data.d);
+    ASSERT_NE(data.dbackup.get(), data.d.get());
     data.d->set(0, 1, 99);
     EXPECT_EQ(data.dbackup->get(0, 1), 6);
     EXPECT_EQ(data.modifiedData.size(), 3u);
@@ -58,8 +58,8 @@ TEST(ReadCopyFile, AFailedReadChangesNothing) {
           Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "none.txt"}}) {
         InputData data;
         ASSERT_TRUE(loadTreeDataSet(data));
-        const kiv::Data* matrix = data.d;
-        const kiv::Inf1* tree = data.tree;
+        const kiv::Data* matrix = data.d.get();
+        const kiv::Inf1* tree = data.tree.get();
         const std::vector<int> order = data.order;
         const auto modified = data.modifiedData;
         data.setCopyDir(c.copydir);
@@ -70,8 +70,8 @@ TEST(ReadCopyFile, AFailedReadChangesNothing) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(data.readCopyFile()) << c.copy << " " << c.fixed;
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
-        EXPECT_EQ(data.d, matrix);
-        EXPECT_EQ(data.tree, tree);
+        EXPECT_EQ(data.d.get(), matrix);
+        EXPECT_EQ(data.tree.get(), tree);
         EXPECT_EQ(data.order, order);
         EXPECT_EQ(data.renamed.size(), 5u);
         EXPECT_EQ(data.defaultorder.size(), 5u);
@@ -187,7 +187,7 @@ TEST(ReadTree, MakesTheFilesTreeAndPartitionTheDataSets) {
               "Reading tree: " + fixture("inputdata_tree.xml") + "\nsuccess!\n");
     EXPECT_TRUE(data.hasTree());
     EXPECT_EQ(partitionText(data), "<Pop>(A,B)(C,D)(Cont)</Pop>\n");
-    EXPECT_NE(data.beststate, data.tree->getState());
+    EXPECT_NE(data.beststate.get(), data.tree->getState());
     EXPECT_EQ(data.displaylabels, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(data.order, (std::vector<int>{4, 0, 1, 2, 3}));
     EXPECT_EQ(data.contindex, (std::vector<int>{2}));
@@ -222,15 +222,15 @@ TEST(ReadTree, RefusesATreeThatDoesNotFitItsPartition) {
                                           ";</Tree>\n</outputFile>\n");
         InputData data;
         ASSERT_TRUE(loadTreeDataSet(data));
-        const kiv::Inf1* tree = data.tree;
-        const kiv::State* best = data.beststate;
+        const kiv::Inf1* tree = data.tree.get();
+        const kiv::State* best = data.beststate.get();
         const auto order = data.order;
         const auto averages = data.popaverages;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml")))) << c.what;
         EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("tree")) << c.what;
-        EXPECT_EQ(data.tree, tree) << c.what;
-        EXPECT_EQ(data.beststate, best);
+        EXPECT_EQ(data.tree.get(), tree) << c.what;
+        EXPECT_EQ(data.beststate.get(), best);
         EXPECT_EQ(data.order, order);
         EXPECT_EQ(data.popaverages, averages);
         EXPECT_EQ(data.popnodes, (std::vector<int>{5, 6, 4}));

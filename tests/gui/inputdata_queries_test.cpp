@@ -98,17 +98,24 @@ TEST_F(TreeDataSet, SeparateContinentScalingReadsTheRescaledMatrices) {
 
 TEST_F(TreeDataSet, BadPositionsAreRefused) {
     testing::internal::CaptureStderr();
+    std::vector<int> shortOrder{0};
     EXPECT_EQ(thrownText([&] { data.getM(-1, 0, DATAVIS_DATA); }),
               "inputdata:getM invalid entry requested!");
     EXPECT_EQ(thrownText([&] { data.getM(0, 5, DATAVIS_DATA); }),
               "inputdata:getM invalid entry requested!");
+    EXPECT_EQ(thrownText([&] { data.getM(0, 1, DATAVIS_DATA, &shortOrder); }),
+              "inputdata:getM invalid entry requested!");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "inputdata:getM invalid: -1,0\ninputdata:getM invalid: 0,5\n");
+              "inputdata:getM invalid: -1,0\ninputdata:getM invalid: 0,5\n"
+              "inputdata:getM invalid: 0,1\n");
     EXPECT_EQ(data.getM(0, 0, 105), -1);
-    std::vector<int> shortOrder{0};
-    EXPECT_THROW(data.getM(0, 1, DATAVIS_DATA, &shortOrder), std::out_of_range);
+    // An order that names a row the matrix does not have: both ways round.
     std::vector<int> badRow{0, 9, 1, 2, 3};
-    EXPECT_THROW(data.getM(0, 1, DATAVIS_DATA, &badRow), std::out_of_range);
+    EXPECT_EQ(thrownText([&] { data.getM(0, 1, DATAVIS_DATA, &badRow); }),
+              "Invalid individual count requested!");
+    EXPECT_EQ(thrownText([&] { data.getM(1, 0, DATAVIS_DATA, &badRow); }),
+              "Invalid individual count requested!");
+    EXPECT_EQ(thrownText([&] { data.getModData(9, 0); }), "Invalid individual count requested!");
 }
 
 TEST_F(TreeDataSet, GetorderChecksItsIndex) {

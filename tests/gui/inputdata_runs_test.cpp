@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gui/inputdata.h"
@@ -113,11 +115,20 @@ TEST_F(SmallRun, UnusableSettingsAreRefusedBeforeAnythingStarts) {
         long skip, burnin, length;
         int treetype;
         long testmax, climb;
+        const char* message;
     };
+    const char* const kTreeType = "Tree generation refused: the tree type must be 1, 2 or 3.\n";
     for (const Case& c :
-         {Case{0, 100, 200, 3, 10, 10}, Case{10, -1, 200, 3, 10, 10}, Case{10, 100, -5, 3, 10, 10},
-          Case{10, 100, 200, 0, 10, 10}, Case{10, 100, 200, 4, 10, 10},
-          Case{10, 100, 200, 3, 0, 10}, Case{10, 100, 200, 3, 10, -1}}) {
+         {Case{0, 100, 200, 3, 10, 10,
+               "MCMC run refused: the thinning interval must be at least 1.\n"},
+          Case{10, -1, 200, 3, 10, 10, "MCMC run refused: the burn-in must not be negative.\n"},
+          Case{10, 100, -5, 3, 10, 10, "MCMC run refused: the run length must not be negative.\n"},
+          Case{10, 100, 200, 0, 10, 10, kTreeType}, Case{10, 100, 200, 4, 10, 10, kTreeType},
+          Case{10, 100, 200, 3, 0, 10,
+               "Tree generation refused: the number of merges tested must not be 0 (a negative "
+               "number tests every pair).\n"},
+          Case{10, 100, 200, 3, 10, -1,
+               "Tree generation refused: the hill climbing steps must not be negative.\n"}}) {
         data.mcmcskip = c.skip;
         data.mcmcburnin = c.burnin;
         data.mcmcrunlength = c.length;
@@ -130,12 +141,86 @@ TEST_F(SmallRun, UnusableSettingsAreRefusedBeforeAnythingStarts) {
         testing::internal::CaptureStdout();
         const bool ran = mcmcBad ? data.runMCMC(&progress) : data.generateTree(&progress);
         testing::internal::GetCapturedStdout();
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("refused"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
         EXPECT_FALSE(ran);
         EXPECT_TRUE(progress.values().empty());
         EXPECT_EQ(result(), "earlier run\n");
         EXPECT_EQ(readWhole(dir.file("tree.xml")), "earlier tree\n");
     }
+}
+// Looks at the files beside the target at one update of a run.
+class PeekingProgress : public RunProgress {
+  public:
+    PeekingProgress(long at, std::function<void()> look) : at(at), look(std::move(look)) {}
+    bool update(int) override {
+        if (seen++ == at) look();
+        return true;
+    }
+
+  private:
+    long at, seen = 0;
+    std::function<void()> look;
+};
+
+// While the run goes on, the blocks so far stand in the visible file run.xml.part, each
+// block whole, and read as a result file; the earlier run.xml is untouched until the end.
+// A negative merge-test cap tests every pair: the tree is built as with a cap above the
+// number of pairs.
+TEST_F(SmallRun, ANegativeMergeTestCapBuildsTheTreeOfEveryPair) {
+    PlainRunProgress run;
+    ASSERT_TRUE(data.runMCMC(&run));
+    data.treetype = 2;
+    std::string trees[2];
+    for (int k = 0; k < 2; ++k) {
+        data.treetestmax = k == 0 ? -1 : 1000000;
+        PlainRunProgress progress;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(data.generateTree(&progress)) << data.treetestmax;
+        testing::internal::GetCapturedStdout();
+        trees[k] = readWhole(dir.file("tree.xml"));
+    }
+    EXPECT_EQ(trees[0], trees[1]);
+}
+
+TEST_F(SmallRun, WhileRunningTheBlocksSoFarAreInAVisiblePartFile) {
+    writeWhole(dir.file("run.xml"), "earlier run\n");
+    std::string part;
+    PeekingProgress progress(1 + 100 + 35, [&] { part = readWhole(dir.file("run.xml.part")); });
+    ASSERT_TRUE(data.runMCMC(&progress));
+    EXPECT_EQ(count(part, "<Iteration>"), 4);  // iterations 0, 10, 20, 30
+    EXPECT_EQ(count(part, "</Iteration>"), 4);
+    EXPECT_EQ(part.substr(part.size() - 13), "</Iteration>\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run.xml.part")));
+    EXPECT_EQ(count(result(), "<Iteration>"), 20);
+
+    // What a run killed at that moment would leave reads as a result file of four blocks.
+    writeWhole(dir.file("partial.xml"), part);
+    test::nameFile(&data.mcmcdir, &data.mcmcfile, dir.file("partial.xml"));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data.readMCMCtraces());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.populations.size(), 4u);
+}
+
+// A result file and a tree file named through a symbolic link are written into the file
+// the link points at; the link stays a link.
+TEST_F(SmallRun, TargetsThatAreSymbolicLinksAreWrittenThrough) {
+    std::filesystem::create_directory(dir.file("real"));
+    writeWhole(dir.file("real/run.xml"), "earlier run\n");
+    std::filesystem::create_symlink("real/run.xml", dir.file("run.xml"));
+    std::filesystem::create_symlink("real/tree.xml", dir.file("tree.xml"));  // dangling
+    PlainRunProgress run;
+    ASSERT_TRUE(data.runMCMC(&run));
+    data.treetype = 1;
+    PlainRunProgress progress;
+    ASSERT_TRUE(data.generateTree(&progress));
+    for (const char* name : {"run.xml", "tree.xml"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name))) << name;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file(name)), std::string("real/") + name);
+    }
+    EXPECT_EQ(count(readWhole(dir.file("real/run.xml")), "<Iteration>"), 20);
+    EXPECT_EQ(count(readWhole(dir.file("real/tree.xml")), "<Tree>"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("real/run.xml.part")));
 }
 
 TEST(Runs, NeedALoadedMatrix) {
@@ -181,7 +266,7 @@ TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
     data.treetype = 1;
     PlainRunProgress first;
     ASSERT_TRUE(data.generateTree(&first));
-    const kiv::Inf1* tree = data.tree;
+    const kiv::Inf1* tree = data.tree.get();
     const std::string partition = partitionText(data);
     const std::string treeText = readWhole(dir.file("tree.xml"));
     for (int type : {1, 2, 3}) {
@@ -194,7 +279,7 @@ TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
             EXPECT_FALSE(data.generateTree(&second)) << mcmc;
             testing::internal::GetCapturedStdout();
             EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
-            EXPECT_EQ(data.tree, tree);
+            EXPECT_EQ(data.tree.get(), tree);
             EXPECT_EQ(partitionText(data), partition);
             EXPECT_EQ(readWhole(dir.file("tree.xml")), treeText);
         }

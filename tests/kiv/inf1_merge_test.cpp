@@ -213,14 +213,21 @@ TEST_F(Climb, SamplingWarnsOnceAndDrawsPairs) {
     EXPECT_EQ(tree->getState()->getP(), 18);
 }
 
+// A cap above the number of pairs, and a negative cap, list every pair: nothing is drawn,
+// and both build the same tree.
 TEST_F(Climb, ExhaustiveStepsDrawNothing) {
     auto d = test::matrixData(test::countMatrix(8, 4), test::letterNames(8));
-    auto tree = test::newBuilder(d.get(), singles(8), 29);  // 28 pairs < 29: all listed
-    test::seedGenerator(77);
-    const std::vector<double> fresh = test::nextDraws(3);
-    test::seedGenerator(77);
-    test::stdoutOf([&] { tree->mergeHillClimb(nullptr, false, 0); });
-    EXPECT_EQ(test::nextDraws(3), fresh);
+    std::vector<std::string> trees;
+    for (int cap : {29, -1}) {  // 28 pairs < 29
+        auto tree = test::newBuilder(d.get(), singles(8), cap);
+        test::seedGenerator(77);
+        const std::vector<double> fresh = test::nextDraws(3);
+        test::seedGenerator(77);
+        test::stdoutOf([&] { tree->mergeHillClimb(nullptr, false, 0); });
+        EXPECT_EQ(test::nextDraws(3), fresh) << cap;
+        trees.push_back(tree->getRoot()->newick(d.get(), 6));
+    }
+    EXPECT_EQ(trees[0], trees[1]);
 }
 
 TEST_F(Climb, MergeTestCapOfZeroIsRefusedBeforeAnythingRuns) {
@@ -228,7 +235,7 @@ TEST_F(Climb, MergeTestCapOfZeroIsRefusedBeforeAnythingRuns) {
     auto tree = test::newBuilder(d.get(), singles(6), 10);
     const Groups before = test::groupsOf(*tree->getState());
     EXPECT_THAT(test::thrownBy([&] { tree->doBestMerge(0, false, 0); }),
-                HasSubstr("must be at least 1, got 0"));
+                HasSubstr("must not be 0 (a negative cap tests every pair), got 0"));
     EXPECT_EQ(test::groupsOf(*tree->getState()), before);
 }
 

@@ -161,16 +161,25 @@ TEST_F(Skeleton, LinkingAPopulationWithoutSubtreeIsRefused) {
     EXPECT_EQ(tree->whichPopNode(1), 5);
 }
 
-TEST_F(Skeleton, MergeTestCapOfZeroOrLessIsRefused) {
-    for (int tmax : {0, -1, -10000}) {
-        const std::string thrown = test::thrownBy([&] {
-            Inf1 tree(abcd.get(), test::newState(abcd.get(), {{0, 1}, {2, 3}}), nullptr, -1, false,
-                      tmax, 0);
-        });
-        EXPECT_THAT(thrown, HasSubstr("must be at least 1, got " + std::to_string(tmax)));
-        EXPECT_THAT(test::thrownBy([&] { Inf1 r(abcd.get(), -1, nullptr, -1, 1, false, tmax); }),
-                    HasSubstr("must be at least 1"));
+// A negative merge-test cap means "score every pair"; only 0, which could never merge, is
+// refused. The greedy splits of the random-start builder need a cap of at least 1.
+TEST_F(Skeleton, MergeTestCapOfZeroIsRefusedANegativeOneTestsEveryPair) {
+    EXPECT_EQ(test::thrownBy([&] {
+                  Inf1 tree(abcd.get(), test::newState(abcd.get(), {{0, 1}, {2, 3}}), nullptr, -1,
+                            false, 0, 0);
+              }),
+              "Tree builder: the cap on the population pairs tried in one merge step must not be "
+              "0 (a negative cap tests every pair), got 0!");
+    for (int tmax : {-1, -10000}) {
+        Inf1 tree(abcd.get(), test::newState(abcd.get(), {{0, 1}, {2, 3}}), nullptr, -1, false,
+                  tmax, 0);
+        EXPECT_EQ(tree.getTestMax(), tmax);
     }
+    for (int tmax : {0, -1, -10000})
+        EXPECT_EQ(test::thrownBy([&] { Inf1 r(abcd.get(), -1, nullptr, -1, 1, false, tmax); }),
+                  "Tree builder: the cap on the pairs tried in one greedy split must be at least "
+                  "1, got " +
+                      std::to_string(tmax) + "!");
 }
 
 TEST_F(Skeleton, PartitionOfAnotherMatrixIsRefused) {

@@ -222,13 +222,14 @@ TEST_F(TreeFile, TreeThatDoesNotFitThePartitionIsRefused) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"(A,B)(C,D)", "((A:1,B:1):1,C:2):0", "Tree file: individual D has no leaf in the tree!"},
+        {"(A,B)(C,D)", "((A:1,B:1):1,C:2):0",
+         ": the tree does not fit its partition: individual D has no leaf in the tree"},
         {"(A,C)(B,D)", "((A:1,B:1):1,(C:1,D:1):1):0",
-         "Tree file: the population holding A is not the set of leaves under any node of the "
-         "tree!"},
+         ": the tree does not fit its partition: the population holding A is not the set of "
+         "leaves under any node of the tree"},
         {"(A,B,C)(D)", "((A:1,B:1):1,(C:1,D:1):1):0",
-         "Tree file: the population holding A is not the set of leaves under any node of the "
-         "tree!"},
+         ": the tree does not fit its partition: the population holding A is not the set of "
+         "leaves under any node of the tree"},
         {"(A,B)(C,D)", "((A:1,B:1):1,(C:1,X:1):1):0", "leaf name"},
         {"(A,B)(C,D)", "((A:1,B:1):1,(C:1,A:1):1):0", "appears more than once"},
         {"(A,B)(C,D)", "((A:1,B:1):1,(C:1,D:1):1", "unbalanced"},
@@ -251,8 +252,16 @@ TEST_F(TreeFile, IgnoredSuperIndividualAsALeafIsRefused) {
     d->makeSuper("*S(A,B)");
     test::TempFile file(fileText("(S)(C,D)(E,F)", "(S:2,((C:1,D:1):1,(E:1,F:1):1):0):0"));
     EXPECT_EQ(test::thrownBy([&] { readTree(file.path(), d.get()); }),
-              "Tree file: the ignored super individual S is a leaf of the tree; it must stay "
-              "outside the tree!");
+              file.path() +
+                  ": the tree does not fit its partition: the ignored super individual S is a "
+                  "leaf of the tree; it must stay outside the tree");
+    // Outside the tree, but in a population with other rows: the display keeps continents
+    // alone.
+    test::TempFile shared(fileText("(S,C,D)(E,F)", "((C:1,D:1):1,(E:1,F:1):1):0"));
+    EXPECT_EQ(test::thrownBy([&] { readTree(shared.path(), d.get()); }),
+              shared.path() +
+                  ": the tree does not fit its partition: the ignored super individual S shares "
+                  "its population with other rows");
 }
 
 TEST_F(TreeFile, FailingStreamIsReportedNotTakenAsWritten) {

@@ -107,6 +107,49 @@ TEST(KvXmlOpen, KeepsTheFileNameForMessages) {
     EXPECT_EQ(reader.fileName(), file.path());
 }
 
+// Everything the iteration loop of the summaries sees: block starts, and per block the
+// value of <Number> (within the block) and of <alpha> (from the block on).
+std::vector<std::string> blockWalk(kiv::KvXml& reader) {
+    std::vector<std::string> seen;
+    kiv::KvXml::Pos p = reader.gotoLineContaining("<Iteration>", false);
+    while (!reader.eof() && p >= 0) {
+        seen.push_back(std::to_string(p) + ":" + reader.getParam("Number", p, "</Iteration>") +
+                       ":" + reader.getParam("alpha", p));
+        p = reader.gotoNextLineContaining("<Iteration>", false);
+    }
+    return seen;
+}
+
+TEST(KvXmlStream, ReadsATextInMemoryAsItReadsTheSameFile) {
+    const std::string text = "\r\n" + replaceAll(resultFile(), "\n", "\r\n\n");
+    TextFile file(text);
+    kiv::KvXml fromFile(file.path());
+    std::istringstream in(text);
+    kiv::KvXml fromMemory(in, "memory");
+    EXPECT_EQ(fromMemory.fileName(), "memory");
+    EXPECT_THAT(allLines(fromMemory), ElementsAreArray(allLines(fromFile)));
+    fromFile.clear();
+    fromFile.seekg(0);
+    fromMemory.clear();
+    fromMemory.seekg(0);
+    const std::vector<std::string> walk = blockWalk(fromFile);
+    EXPECT_EQ(walk.size(), 5u);
+    EXPECT_THAT(blockWalk(fromMemory), ElementsAreArray(walk));
+}
+
+TEST(KvXmlStream, MissingTagNamesTheStreamAndCopiesWork) {
+    std::istringstream in(resultFile());
+    kiv::KvXml reader(in, "result text");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(reader.getParam("nosuchtag", 0), std::string);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <nosuchtag> not found in result text\n");
+    std::ostringstream thinned;
+    reader.thin(2, &thinned);
+    std::istringstream again(thinned.str());
+    kiv::KvXml copy(again, "thinned");
+    EXPECT_EQ(blockWalk(copy).size(), 3u);
+}
+
 // ---------------------------------------------------------------- line ends
 
 struct LineEndCase {

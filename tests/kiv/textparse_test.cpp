@@ -111,6 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"+-3", false, false, false, 0, 0}, LongCase{" 3", false, false, false, 0, 0},
         LongCase{"x3", false, false, false, 0, 0}));
 
+// The atof / atol reading of the settings and the result-file value lists: blanks first,
+// the leading number, the rest ignored, 0 when nothing numeric begins the text.
+TEST(ParseLeading, ReadsTheNumberAfterBlanksAndIgnoresTheRest) {
+    const struct {
+        const char* text;
+        double real;
+        long integer;
+    } cases[] = {
+        {"0.5", 0.5, 0},
+        {" \t\r\n2.5e-3xyz", 0.0025, 2},
+        {"-7", -7, -7},
+        {"+12abc", 12, 12},
+        {"", 0, 0},
+        {"none", 0, 0},
+        {"0,5", 0, 0},
+        {".25", 0.25, 0},
+        {"1e400", HUGE_VAL, 1},
+        {"-1e400", -HUGE_VAL, -1},
+        {"99999999999999999999", 1e20, LONG_MAX},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv::parseLeadingDouble(c.text), c.real) << c.text;
+        EXPECT_EQ(kiv::parseLeadingLong(c.text), c.integer) << c.text;
+    }
+    EXPECT_TRUE(std::isnan(kiv::parseLeadingDouble(" nan")));
+    EXPECT_EQ(kiv::parseLeadingDouble("inf"), HUGE_VAL);
+}
+
 TEST(QuoteToken, EscapesAndCutsShort) {
     EXPECT_EQ(kiv::quoteToken("abc"), "\"abc\"");
     EXPECT_EQ(kiv::quoteToken(""), "\"\"");

@@ -1,4 +1,4 @@
-#include "gui/inputdata_treeindex.h"
+#include "kiv/treeindex.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,43 +6,20 @@
 #include <memory>
 #include <vector>
 
-#include "gui/support/inputdata_fixture.h"
 #include "kiv/node.h"
+#include "kiv/support/forest.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
 
 using ::testing::HasSubstr;
 
-// Nodes numbered by their place, joined by hand: leaves 0..rows-1 first.
-class Forest {
-  public:
-    explicit Forest(int count) {
-        for (int i = 0; i < count; ++i) {
-            owned.push_back(std::make_unique<Node>());
-            owned.back()->id = i;
-            list.push_back(owned.back().get());
-        }
-    }
-    void join(int parent, int l, int r) {
-        list[parent]->left = list[l];
-        list[parent]->right = list[r];
-        list[l]->father = list[parent];
-        list[r]->father = list[parent];
-    }
-    std::vector<Node*> list;
-
-  private:
-    std::vector<std::unique_ptr<Node>> owned;
-};
+using test::Forest;
 
 // ((0,1)4,(2,3)5)6
 Forest fourLeaves() {
-    Forest f(7);
-    f.join(4, 0, 1);
-    f.join(5, 2, 3);
-    f.join(6, 4, 5);
-    return f;
+    return Forest::pairOfPairs(7);
 }
 
 TEST(TreeIndex, FindsTheNodeHoldingExactlyTheRows) {
@@ -65,7 +42,7 @@ TEST(TreeIndex, RefusesAMalformedNodeList) {
     {
         Forest f = fourLeaves();
         f.list[5]->right = nullptr;  // a single child
-        EXPECT_THAT(test::thrownText([&] { TreeIndex index(f.list); }), HasSubstr("single child"));
+        EXPECT_THAT(test::thrownBy([&] { TreeIndex index(f.list); }), HasSubstr("single child"));
     }
     {
         Forest f = fourLeaves();

@@ -1,5 +1,5 @@
-#ifndef KIV_GUI_INPUTDATA_SCALING_H
-#define KIV_GUI_INPUTDATA_SCALING_H
+#ifndef KIV_CONTINENTSCALING_H
+#define KIV_CONTINENTSCALING_H
 
 #include <functional>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef KIV_GUI_INPUTDATA_TREEINDEX_H
-#define KIV_GUI_INPUTDATA_TREEINDEX_H
+#ifndef KIV_TREEINDEX_H
+#define KIV_TREEINDEX_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gui/inputdata_treeindex.h"
+#include "kiv/treeindex.h"
 
 #include <utility>
 
