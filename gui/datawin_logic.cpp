@@ -36,7 +36,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 wxString filenameBoxText(const wxString& dir, const wxString& name) {
-    if (dir.empty()) return kFilenamePrefix + name;
+    if (dir.empty() || dir == "." || name.empty()) return kFilenamePrefix + name;
     return kFilenamePrefix + wxFileName(dir, name).GetFullPath();
 }
 

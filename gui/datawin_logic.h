@@ -16,8 +16,8 @@ namespace datawin {
 extern const char* const kFilenamePrefix;  // "Filename: "
 
 // The text a name box shows for a file: the prefix, then the file's path (its directory
-// joined with its name, or the name alone when it has no directory), so that the user sees
-// which file a run or a write will replace.
+// joined with its name, or the name alone when it is in the working directory or has no
+// name), so that the user sees which file a run or a write will replace.
 wxString filenameBoxText(const wxString& dir, const wxString& name);
 
 // A name box after the user typed in it: the prefix can not be edited. An edit that kept

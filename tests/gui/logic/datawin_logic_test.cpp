@@ -50,6 +50,8 @@ TEST(DataWindowLogicTest, ANameBoxShowsTheWholePathOfItsFile) {
     EXPECT_EQ(filenameBoxText("/data/run1", "copy.csv"), "Filename: /data/run1/copy.csv");
     EXPECT_EQ(filenameBoxText("examples", "tree.xml"), "Filename: examples/tree.xml");
     EXPECT_EQ(filenameBoxText("", ""), "Filename: ");
+    EXPECT_EQ(filenameBoxText(".", "kvgui_settings.xml"), "Filename: kvgui_settings.xml");
+    EXPECT_EQ(filenameBoxText("/data", ""), "Filename: ");
 }
 
 TEST(DataWindowLogicTest, ATypedPathSplitsIntoDirectoryAndName) {
