@@ -89,6 +89,7 @@ void InputData::putTreeParts(TreeParts&& p) {
 }
 
 void InputData::unloadCopyFile() {
+    noteChange();
     // The tree and the best partition refer to the matrix; they cannot outlive it.
     unloadTreeFile();
     beststate.reset();
@@ -97,6 +98,7 @@ void InputData::unloadCopyFile() {
 }
 
 void InputData::unloadMcmcFile() {
+    noteChange();
     pcmat.clear();
 }
 

@@ -259,6 +259,10 @@ class InputData {
     std::vector<int> classificationIndex;
     double popscale = 1.0;
     bool rescaletree = false;
+    // Counts the changes of what the display draws (matrix, coincidence, derived matrices,
+    // tree, layout): the display compares it at paint time to know whether to draw anew.
+    unsigned long changecount = 0;
+    void noteChange() { ++changecount; }
 
   private:
     struct TreeParts;

@@ -13,6 +13,7 @@
 #include "kiv/state.h"
 
 bool InputData::readCopyFile() {
+    noteChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -74,6 +75,7 @@ void InputData::readHeaderValues(const std::string& path) {
 }
 
 bool InputData::readPairwiseCoincidence() {
+    noteChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;

@@ -10,6 +10,7 @@
 #include "kiv/state.h"
 
 void InputData::calcCopyAverages() {
+    noteChange();
     const std::size_t Q = popnames.size();
     popaverages.assign(Q, std::vector<double>(Q, 0.0));
     if (d == nullptr || beststate == nullptr) return;
@@ -40,6 +41,7 @@ void InputData::calcCopyAverages() {
 }
 
 void InputData::calcModifierRaw(double min, double max) {
+    noteChange();
     if (d == nullptr) return;
     kiv::ContinentScaling s = kiv::rescaleRawContinents(*d, min, max);
     modifiedData.swap(s.values);
@@ -50,6 +52,7 @@ void InputData::calcModifierRaw(double min, double max) {
 }
 
 void InputData::calcModifierAgg(double min, double max) {
+    noteChange();
     if (d == nullptr || popaverages.empty() || beststate == nullptr) return;
     modifiedData2.clear();
     const int N = d->getDim();

@@ -251,5 +251,6 @@ const InputData::Lookup& InputData::lookup() const {
 }
 
 void InputData::forgetLookup() {
+    noteChange();
     cache.reset();
 }

@@ -57,6 +57,7 @@ void InputData::calcPopBranches() {
 }
 
 void InputData::applytree() {
+    noteChange();
     if (!tree || !beststate || !d) return;
     const std::vector<kiv::Node*>& nodes = lookup().nodes;
     kiv::Node* root = tree->getRoot();
@@ -207,6 +208,7 @@ void InputData::setPopOrder(std::vector<int> vec) {
 }
 
 bool InputData::reorderAll(std::vector<int> neworder) {
+    noteChange();
     if (d == nullptr) refuseWith("reorderAll: no copy matrix is loaded");
     const std::size_t G = contindex.size();
     const std::vector<kiv::Node*>& nodes = lookup().nodes;

@@ -1,0 +1,256 @@
+#include "gui/showlabels.h"
+
+#include <wx/dcclient.h>
+#include <wx/font.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/errorbox.h"
+#include "gui/heatmap.h"
+#include "gui/inputdata.h"
+#include "gui/labelplacement.h"
+#include "gui/visgrid.h"
+#include "kiv/node.h"
+
+namespace {
+
+wxFont labelFont(int points) {
+    if (points < 1) points = 1;
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+void usePen(wxDC& dc, const wxColour& c) {
+    dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
+}
+
+long rowsOf(const InputData& dat) {
+    return dat.hasData() ? dat.getN(DATAVIS_DATA) : 0;
+}
+
+}  // namespace
+
+ShowLabels::ShowLabels(InputData* indat, VisGrid* grid, bool ylab, wxPanel* parent, int id)
+    : wxVirtualPanel(parent, id, wxDefaultPosition, wxSize(-1, -1), wxBORDER_NONE, "panel"),
+      m_parent(parent),
+      dat(indat),
+      visgrid(grid),
+      isylab(ylab) {
+    setSize(50);
+    setGrid();
+    bindGuardedQuietly(this, wxEVT_PAINT, &ShowLabels::OnPaint);
+    bindGuardedQuietly(this, wxEVT_SIZE, &ShowLabels::OnSize);
+    bindGuarded(this, wxEVT_LEFT_DOWN, &ShowLabels::OnLeftDown);
+}
+
+ShowLabels::~ShowLabels() {}
+
+void ShowLabels::setSize(int v) {
+    if (isylab) {
+        SetMinSize(wxSize(-1, v));
+        SetSize(0, 0, GetSize().x, v, wxSIZE_FORCE);
+    } else {
+        SetMinSize(wxSize(v, -1));
+        SetSize(0, 0, v, GetSize().y, wxSIZE_FORCE);
+    }
+    mysize = v;
+}
+
+long ShowLabels::axisLength() const {
+    return isylab ? visgrid->getMaxX() : visgrid->getMaxY();
+}
+
+const std::vector<int>& ShowLabels::axisGrid() const {
+    return isylab ? visgrid->gridx : visgrid->gridy;
+}
+
+int ShowLabels::GetFontSize(int numlinespace) const {
+    return labelFontSize(visgrid->fontsize, numlinespace, textpts.size());
+}
+
+double ShowLabels::getLefting(kiv::Node* node) const {
+    return visgrid->convertLefting(node->lefting, isylab);
+}
+
+void ShowLabels::setGrid() {
+    const long n = rowsOf(*dat);
+    const long A = axisLength();
+    if (textpts.size() != static_cast<std::size_t>(n))
+        textpts.assign(static_cast<std::size_t>(n), 0);
+    if (n == 0) return;
+    textsize = GetFontSize(static_cast<int>(A));
+    if (visgrid->datavis == DATAVIS_AGDATASIMPLE) return;
+    const std::vector<int> pts =
+        labelPositions(axisGrid(), n, static_cast<double>(A), visgrid->getNeff());
+    if (pts.empty()) return;  // the cell grid is not laid out for these rows yet
+    textpts = pts;
+    classifyboxsize = std::max(1L, A / n);
+}
+
+void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
+    if (!visgrid->useClassificationLabels) return;
+    if (visgrid->gridx.size() != textpts.size() + 1) return;
+    const std::vector<int>& grid = axisGrid();
+    const int g = visgrid->labelgap;
+    for (std::size_t k = 0; k < textpts.size() && k + 1 < grid.size(); ++k) {
+        usePen(dc, toColour(visgrid->getLabelCol(static_cast<int>(k))));
+        const Box b = classificationBox(isylab, W, H, g, grid[k], grid[k + 1]);
+        dc.DrawRectangle(b.x, b.y, b.w, b.h);
+    }
+    usePen(dc, *wxBLACK);
+}
+
+void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
+    const std::vector<int>* order = dat->getorder();
+    const int g = visgrid->labelgap;
+    const int s = textsize;
+    const wxFont big = labelFont(textsize), small = labelFont(static_cast<int>(0.66 * textsize));
+    for (std::size_t k = 0; k < textpts.size() && k < order->size(); ++k) {
+        if (!labelDrawn(textpts, k)) continue;
+        const int p = textpts[k];
+        const int i = (*order)[k];
+        const wxString name = dat->getName(i);
+        wxCoord tw, th, rw = 0, rh = 0;
+        dc.GetTextExtent(name, &tw, &th);
+        const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
+        wxString range;
+        if (continent) {
+            range = dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat);
+            dc.SetFont(small);
+            dc.GetTextExtent(range, &rw, &rh);
+            dc.SetFont(big);
+        }
+        if (!isylab) {
+            dc.DrawText(name, W - g - tw, pixelOf(p - 1.3 * s));
+            if (continent) {
+                dc.SetFont(small);
+                dc.DrawText(range, W - g - rw, pixelOf(p - 1.3 * s - 0.3 * rh + th));
+                dc.SetFont(big);
+            }
+            if (!visgrid->useClassificationLabels) {
+                const int y = pixelOf(p - 0.5 * s);
+                dc.DrawLine(W + 2 - g, y, W, y);
+            }
+        } else {
+            if (continent) {
+                dc.DrawRotatedText(name, pixelOf(p + 0.5 * th), H - g - tw, 270);
+                dc.SetFont(small);
+                dc.DrawRotatedText(range, pixelOf(p + 0.3 * rh - 0.5 * th), H - g - rw, 270);
+                dc.SetFont(big);
+            } else {
+                dc.DrawRotatedText(name, pixelOf(p + 0.2 * th), H - g - tw, 270);
+            }
+            if (!visgrid->useClassificationLabels) {
+                const int x = pixelOf(p - 0.5 * s);
+                dc.DrawLine(x, H + 2 - g, x, H);
+            }
+        }
+    }
+}
+
+void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
+    nodes = dat->getNodes();
+    if (nodes.empty()) return;
+    const std::vector<int>* order = dat->getorder();
+    const int g = visgrid->labelgap;
+    const double A = static_cast<double>(axisLength());
+    const wxFont big = labelFont(textsize), small = labelFont(static_cast<int>(0.66 * textsize));
+    const long P = dat->getNumPops();
+    const int G = dat->getNumContinents();
+    for (long k = 0; k < P; ++k) {
+        const long id = dat->getPopNode(k, true);
+        if (id < 0 || static_cast<std::size_t>(id) >= nodes.size()) continue;
+        const double f = getLefting(nodes[static_cast<std::size_t>(id)]);
+        if (!(f >= 0 && f <= 1)) continue;
+        const wxString name = dat->getPopName(k, true);
+        if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
+        wxCoord tw, th, rw = 0, rh = 0;
+        dc.GetTextExtent(name, &tw, &th);
+        if (tw == 0 || th == 0) continue;
+        const bool cont = k < G;
+        const bool continent = cont && dat->getUseMod();
+        wxString range;
+        if (static_cast<std::size_t>(k) < order->size())
+            range = dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
+                                        isylab, visgrid->scaleformat);
+        dc.SetFont(small);
+        dc.GetTextExtent(range, &rw, &rh);
+        dc.SetFont(big);
+        const bool perp = visgrid->perpPopLabels;
+        double offset = 0;
+        if (!isylab && !perp) offset = continent ? 0.25 : 0.5;
+        if (!isylab && perp) offset = cont ? 0.25 : 0;
+        if (isylab && !perp) offset = cont && !dat->getUseMod() ? -0.25 : 0;
+        const double P0 = f * A + offset * th;
+        if (!isylab && !perp) {
+            dc.DrawText(name, W - g - tw, pixelOf(P0 - th));
+            if (continent) {
+                dc.SetFont(small);
+                dc.DrawText(range, W - g - rw, pixelOf(P0));
+                dc.SetFont(big);
+            }
+        } else if (!isylab) {
+            dc.DrawRotatedText(name, W - g - th, pixelOf(P0 + 0.5 * tw), 90);
+        } else if (!perp) {
+            dc.DrawRotatedText(name, pixelOf(P0 + 0.5 * th), H - g - tw, 270);
+            if (continent) {
+                dc.SetFont(small);
+                dc.DrawRotatedText(range, pixelOf(P0 + 0.3 * rh - 0.5 * th), H - g - rw, 270);
+                dc.SetFont(big);
+            }
+        } else {
+            dc.DrawText(name, pixelOf(P0 - 0.5 * tw), H - g - th);
+        }
+    }
+}
+
+void ShowLabels::show(wxDC& dc) {
+    setGrid();
+    const wxSize panel = GetClientSize();
+    const int W = panel.x, H = panel.y;
+    usePen(dc, *wxWHITE);
+    dc.DrawRectangle(0, 0, W, H);
+    dc.SetFont(labelFont(textsize));
+    dc.SetTextForeground(*wxBLACK);
+    usePen(dc, *wxBLACK);
+    if (!dat->hasData()) return;
+    drawClassification(dc, W, H);
+    if (visgrid->usePopLabels)
+        drawPopulationLabels(dc, W, H);
+    else if (visgrid->datavis != DATAVIS_AGDATASIMPLE)
+        drawIndividualLabels(dc, W, H);
+}
+
+void ShowLabels::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    show(dc);
+}
+
+void ShowLabels::OnSize(wxSizeEvent& event) {
+    setGrid();
+    Refresh(true);
+    event.Skip();
+}
+
+void ShowLabels::OnLeftDown(wxMouseEvent& event) {
+    if (!visgrid->usePopLabels) return;
+    const double S = static_cast<double>(axisLength());
+    nodes = dat->getNodes();
+    if (nodes.empty()) return;
+    const long m = isylab ? event.GetX() : event.GetY();
+    const long rows = rowsOf(*dat);
+    std::vector<long> tips;
+    for (long r = 0; r < rows; ++r) {
+        if (static_cast<std::size_t>(r) >= nodes.size()) break;
+        const double at = getLefting(nodes[static_cast<std::size_t>(r)]) * S;
+        tips.push_back(std::isfinite(at) && at >= 0 ? pixelOf(at) : -1);
+    }
+    long long distance = 0;
+    const long r = nearestOnAxis(tips, m, &distance);
+    if (r >= 0 && distance < 100) {
+        const long p = dat->insidePopNode(nodes[static_cast<std::size_t>(r)]);
+        if (p >= 0) dat->toggleDisplayLabel(static_cast<int>(p));
+    }
+    m_parent->Refresh(true);
+}

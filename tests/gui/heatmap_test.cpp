@@ -1,0 +1,143 @@
+#include "gui/heatmap.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+
+#include <limits>
+
+#include "gui/heatmaprender.h"
+#include "gui/scale.h"
+#include "gui/support/display_frame.h"
+#include "gui/visgrid.h"
+#include "kiv/support/files.h"
+
+namespace kiv::test {
+namespace {
+
+using HeatmapPanel = DisplayTest;
+
+wxImage cellByCell(Heatmap* heatmap) {
+    const wxSize s = heatmap->GetClientSize();
+    wxBitmap bmp(s.x, s.y);
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        heatmap->showCellByCell(dc);
+    }
+    return bmp.ConvertToImage();
+}
+
+void expectRenderedEqualsOneRectanglePerCell(InputData& data, KivDisplay* display, int n) {
+    TempDir dir;
+    ASSERT_TRUE(loadSimulatedRun(data, dir, n, 7));
+    display->fit(true);
+    ASSERT_EQ(display->visgrid->n, n);
+    const wxImage rendered = drawnBy(display->heatmap);
+    const wxImage reference = cellByCell(display->heatmap);
+    EXPECT_EQ(differingPixels(rendered, reference), 0) << "N = " << n;
+    // The lower triangle from another view, and fixed limits that leave cells outside.
+    display->setSecondVis(DATAVIS_PC);
+    display->setScaleMin(0.001);
+    display->setScaleMax(0.01);
+    EXPECT_EQ(differingPixels(drawnBy(display->heatmap), cellByCell(display->heatmap)), 0)
+        << "N = " << n << " with fixed limits";
+}
+
+TEST_F(HeatmapPanel, TheRenderedPictureEqualsOneRectanglePerCellAt50) {
+    expectRenderedEqualsOneRectanglePerCell(data1, display, 50);
+}
+
+TEST_F(HeatmapPanel, TheRenderedPictureEqualsOneRectanglePerCellAt2000) {
+    expectRenderedEqualsOneRectanglePerCell(data1, display, 2000);
+}
+
+TEST_F(HeatmapPanel, KeepsItsPictureUntilSomethingItShowsChanges) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    layOut();
+    drawnBy(display->heatmap);
+    const long once = display->heatmap->renders();
+    drawnBy(display->heatmap);
+    display->heatmap->Refresh();
+    display->heatmap->Update();
+    pumpFor(20);
+    EXPECT_EQ(display->heatmap->renders(), once);  // repaints reuse the picture
+
+    const auto changes = [&](const char* what, auto change) {
+        const long before = display->heatmap->renders();
+        change();
+        drawnBy(display->heatmap);
+        EXPECT_EQ(display->heatmap->renders(), before + 1) << what;
+    };
+    changes("view", [&] { display->setHeatmapAsPCM(); });
+    changes("lower view", [&] { display->setHeatmap2AsCopy(); });
+    changes("fixed limit", [&] { display->setScaleMax(0.5); });
+    changes("colour scale", [&] { display->setColours({{1, 0, 0}, {0, 0, 1}}, {1, 0}); });
+    changes("order changed by another window", [&] { std::swap(data1.order[0], data1.order[3]); });
+    changes("coincidence read again", [&] { ASSERT_TRUE(data1.readPairwiseCoincidence()); });
+    changes("size", [&] {
+        display->setSize(wxSize(800, 700));
+        display->fit(false);
+    });
+}
+
+TEST_F(HeatmapPanel, TheLimitsAreWorkedOutOncePerChange) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    layOut();
+    Heatmap* h = display->heatmap;
+    h->setScale();
+    EXPECT_EQ(h->getMin(), 1);
+    EXPECT_EQ(h->getMax(), 8);
+    display->setScaleMin(2);
+    h->setScale();
+    EXPECT_EQ(h->getMin(), 2);
+    display->setScaleMin(std::numeric_limits<double>::infinity());  // typed "inf": automatic
+    EXPECT_EQ(display->getScaleMin(), -1);
+    h->setScale();
+    EXPECT_EQ(h->getMin(), 1);
+}
+
+TEST_F(HeatmapPanel, WithoutDataOnlyTheWhiteBackgroundIsDrawn) {
+    layOut();
+    const wxImage img = drawnBy(display->heatmap);
+    for (int x = 0; x < img.GetWidth(); x += 97)
+        for (int y = 0; y < img.GetHeight(); y += 89)
+            EXPECT_EQ(text(pixel(img, x, y)), text(kRgbWhite)) << x << "," << y;
+    EXPECT_EQ(display->heatmap->getMin(), -1);
+    EXPECT_EQ(display->heatmap->getMax(), -1);
+}
+
+TEST_F(HeatmapPanel, TheEraseHandlerLeavesThePanelAlone) {
+    wxEraseEvent erase(display->heatmap->GetId());
+    erase.SetEventObject(display->heatmap);
+    EXPECT_TRUE(display->heatmap->ProcessWindowEvent(erase));  // handled, and nothing drawn
+}
+
+TEST_F(HeatmapPanel, AFailingCellQueryInAPaintIsReportedAndGoesNoFurther) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    layOut();
+    data1.order.pop_back();  // a broken order: the last cell has no row
+    data1.order.push_back(99);
+    testing::internal::CaptureStderr();
+    display->heatmap->Refresh();
+    display->heatmap->Update();
+    pumpFor(30);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Error:"), std::string::npos) << said;
+}
+
+TEST(ColourBarAlone, PaintsNothingWithoutAHeatmap) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bar", wxPoint(0, 0), wxSize(200, 900));
+    VisGrid grid(1, 1, 1);
+    wxPanel* holder = new wxPanel(frame);
+    Scale* bar = new Scale(&grid, holder, -1);
+    bar->SetSize(100, 900);
+    frame->Show();
+    const wxImage img = drawnBy(bar);
+    EXPECT_EQ(text(pixel(img, 50, 450)), text(Rgb{0, 255, 0}));  // the green it was given
+    frame->Destroy();
+    pumpFor(20);
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -1,0 +1,112 @@
+#include "gui/showlabels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gui/labelplacement.h"
+#include "gui/support/display_frame.h"
+#include "gui/visgrid.h"
+#include "kiv/node.h"
+
+namespace kiv::test {
+namespace {
+
+using LabelStrips = DisplayTest;
+
+void click(wxWindow* w, int x, int y) {
+    wxMouseEvent ev(wxEVT_LEFT_DOWN);
+    ev.SetEventObject(w);
+    ev.m_x = x;
+    ev.m_y = y;
+    w->ProcessWindowEvent(ev);
+}
+
+TEST_F(LabelStrips, AClickNearAPopulationsLeafTogglesItsLabel) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setUsePopLabels(true);
+    layOut();
+    ShowLabels* top = display->labelY;
+    kiv::Node* leafA = data1.getNodes()[0];
+    const int tip = static_cast<int>(top->getLefting(leafA) * display->visgrid->getMaxX());
+    const long p = data1.insidePopNode(leafA);
+    ASSERT_GE(p, 0);
+    ASSERT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
+    click(top, tip - 9, 20);
+    EXPECT_FALSE(data1.getDisplayLabel(static_cast<int>(p)));
+    click(top, tip - 9, 20);
+    EXPECT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
+    display->setUsePopLabels(false);  // individual labels: clicks do nothing
+    click(top, tip, 20);
+    EXPECT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
+}
+
+TEST_F(LabelStrips, AHiddenPopulationLabelIsNotDrawn) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setUsePopLabels(true);
+    display->setFontSize(12);
+    layOut();
+    const auto inkOf = [&] {
+        const wxImage img = drawnBy(display->labelX);
+        long ink = 0;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x) ink += img.GetRed(x, y) < 128;
+        return ink;
+    };
+    const long both = inkOf();
+    EXPECT_GT(both, 0);
+    data1.toggleDisplayLabel(0);
+    const long one = inkOf();
+    EXPECT_LT(one, both);
+    EXPECT_GT(one, 0);
+}
+
+TEST_F(LabelStrips, ThePopulationViewKeepsTheIndividualPositions) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    layOut();
+    const std::vector<int> before = display->labelX->labelPoints();
+    ASSERT_EQ(before.size(), 4u);
+    display->setHeatmapAsAggCopySimple();
+    layOut();
+    drawnBy(display->labelX);
+    display->labelX->SetSize(display->labelX->GetSize() + wxSize(0, 10));
+    pumpFor(20);
+    EXPECT_EQ(display->labelX->labelPoints(), before);
+}
+
+TEST_F(LabelStrips, ClassificationBoxesTakeTheLabelColoursAndReplaceTheTicks) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setFontSize(10);
+    layOut();
+    std::vector<int>* order = data1.getorder();
+    display->setLabelCol(order, {*wxRED, *wxGREEN, *wxBLUE, wxColour()});
+    display->setUseClassifyLabels(true);
+    const wxImage img = drawnBy(display->labelX);
+    const VisGrid& g = *display->visgrid;
+    const int W = img.GetWidth();
+    const int x = W - 5;  // inside the strip, which ends 2 pixels short of the heatmap
+    EXPECT_EQ(text(pixel(img, x, (g.gridy[0] + g.gridy[1]) / 2)), text(Rgb{255, 0, 0}));
+    EXPECT_EQ(text(pixel(img, x, (g.gridy[2] + g.gridy[3]) / 2)), text(Rgb{0, 0, 255}));
+    // An invalid colour shows black.
+    EXPECT_EQ(text(pixel(img, x, (g.gridy[3] + g.gridy[4]) / 2)), text(kRgbBlack));
+
+    display->setUseClassifyLabels(false);
+    const wxImage ticks = drawnBy(display->labelX);
+    const int p = display->labelX->labelPoints()[1];
+    const int y = pixelOf(p - 0.5 * display->labelX->labelTextSize());
+    EXPECT_EQ(text(pixel(ticks, W - 3, y)), text(kRgbBlack));
+}
+
+TEST_F(LabelStrips, TheFontFollowsTheSpacePerLabel) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    layOut();
+    const long A = display->visgrid->getMaxY();
+    EXPECT_EQ(display->labelX->labelTextSize(), static_cast<int>(0.9 * A / 4));
+    display->setFontSize(1e300);
+    display->refreshGrid();
+    EXPECT_EQ(display->labelX->labelTextSize(), kMaxLabelFont);
+    EXPECT_NO_THROW(drawnBy(display->labelX));
+}
+
+}  // namespace
+}  // namespace kiv::test
