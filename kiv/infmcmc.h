@@ -119,6 +119,13 @@ class InfMCMC {
         double x1;
     };
     enum class HyperKind { Delta, F, Length, TotLength };
+    // What a merge-then-split proposal takes before it changes the partition.
+    struct MergeSplitStart {
+        double oldlp;          // the log posterior
+        double outsideBefore;  // rows outside the population of i
+        PopParams pi, pj;      // the parameters of the two populations
+        double q1;             // log probability of splitting them as they stand
+    };
 
     void setdataused();
     void requireThin(long thin, const std::ostream* fileout) const;
@@ -140,8 +147,10 @@ class InfMCMC {
     bool mergeProposal(int i, int j, bool greedy);
     bool mergeAndSplitInPlace(int i, int j, bool greedy);
     bool mergeAndSplitLiteral(int i, int j, bool greedy);
+    MergeSplitStart startMergeAndSplit(int i, int j);
     bool moveIndivInPlace(int i, int oldpop, int newpop, bool greedy);
     bool moveIndivLiteral(int i, int oldpop, int newpop, int other, bool greedy);
+    bool finishMoveIndiv(int i, int oldpop, double oldlp, double newlp, bool greedy);
     bool acceptMergeAndSplit(double oldlp, double newlp, double q1, double q2, double logPairRatio,
                              bool greedy);
     void undoMergeInPlace(int keptpop, const std::vector<int>& lost, const PopParams& keptp,

@@ -167,19 +167,26 @@ bool InfMCMC::acceptMergeAndSplit(double oldlp, double newlp, double q1, double 
     return ratio > std::log(rnd()) && std::fabs(oldlp - newlp) > 1e-7;
 }
 
-bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
-    const double oldlp = logstateprob;
-    const int N = state->getDim();
+InfMCMC::MergeSplitStart InfMCMC::startMergeAndSplit(int i, int j) {
     if (verbose) {
         trace("MergeAndSplit: INITIAL STATE:");
         traceState();
     }
-    const double outsideBefore = N - state->getPlength(state->getPop(i));
-    const PopParams pi = paramsOf(state->getPop(i));
-    const PopParams pj = paramsOf(state->getPop(j));
-    const double q1 = state->probOfSplitSAMS(i, j, nullptr, nullptr);
-    restoreParams(state->getPop(i), pi);
-    restoreParams(state->getPop(j), pj);
+    MergeSplitStart s;
+    s.oldlp = logstateprob;
+    s.outsideBefore = state->getDim() - state->getPlength(state->getPop(i));
+    s.pi = paramsOf(state->getPop(i));
+    s.pj = paramsOf(state->getPop(j));
+    // Working out the split probability may change the two populations' parameters.
+    s.q1 = state->probOfSplitSAMS(i, j, nullptr, nullptr);
+    restoreParams(state->getPop(i), s.pi);
+    restoreParams(state->getPop(j), s.pj);
+    return s;
+}
+
+bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
+    const auto [oldlp, outsideBefore, pi, pj, q1] = startMergeAndSplit(i, j);
+    const int N = state->getDim();
     const std::vector<int> membersi = state->getIndInPop(state->getPop(i));
     const std::vector<int> membersj = state->getIndInPop(state->getPop(j));
     const double oldterms = touchedTerms({state->getPop(i), state->getPop(j)});
@@ -210,18 +217,8 @@ bool InfMCMC::mergeAndSplitInPlace(int i, int j, bool greedy) {
 }
 
 bool InfMCMC::mergeAndSplitLiteral(int i, int j, bool greedy) {
-    const double oldlp = logstateprob;
+    const auto [oldlp, outsideBefore, pi, pj, q1] = startMergeAndSplit(i, j);
     const int N = state->getDim();
-    if (verbose) {
-        trace("MergeAndSplit: INITIAL STATE:");
-        traceState();
-    }
-    const double outsideBefore = N - state->getPlength(state->getPop(i));
-    const PopParams pi = paramsOf(state->getPop(i));
-    const PopParams pj = paramsOf(state->getPop(j));
-    const double q1 = state->probOfSplitSAMS(i, j, nullptr, nullptr);
-    restoreParams(state->getPop(i), pi);
-    restoreParams(state->getPop(j), pj);
     auto saved = std::make_unique<State>(state.get());
     state->merge(state->getPop(i), state->getPop(j));
     const double q2 = state->splitSAMS(i, j, false, nullptr, nullptr);
@@ -260,15 +257,8 @@ bool InfMCMC::moveIndiv(bool greedy) {
     return moveIndivLiteral(i, oldpop, newpop, other, greedy);
 }
 
-bool InfMCMC::moveIndivInPlace(int i, int oldpop, int newpop, bool greedy) {
-    const double oldlp = logstateprob;
-    if (verbose) {
-        std::cout << "MOVEINDIV: BEFORE ";
-        traceState();
-    }
-    const double oldterms = touchedTerms({oldpop, newpop});
-    state->moveInd(i, newpop);
-    const double newlp = oldlp + touchedTerms({oldpop, newpop}) - oldterms;
+// Row i has moved out of oldpop: keep the move or move it back.
+bool InfMCMC::finishMoveIndiv(int i, int oldpop, double oldlp, double newlp, bool greedy) {
     if (verbose) {
         std::cout << "MOVEINDIV: PROPOSED ";
         traceState();
@@ -281,6 +271,18 @@ bool InfMCMC::moveIndivInPlace(int i, int oldpop, int newpop, bool greedy) {
         state->moveInd(i, oldpop);
     if (verbose) trace(accepted ? "MOVEINDIV ACCEPTED" : "MOVEINDIV REJECTED");
     return accepted;
+}
+
+bool InfMCMC::moveIndivInPlace(int i, int oldpop, int newpop, bool greedy) {
+    const double oldlp = logstateprob;
+    if (verbose) {
+        std::cout << "MOVEINDIV: BEFORE ";
+        traceState();
+    }
+    const double oldterms = touchedTerms({oldpop, newpop});
+    state->moveInd(i, newpop);
+    const double newlp = oldlp + touchedTerms({oldpop, newpop}) - oldterms;
+    return finishMoveIndiv(i, oldpop, oldlp, newlp, greedy);
 }
 
 // Each side is scored against a copy in which the two populations concerned are merged,
@@ -302,18 +304,7 @@ bool InfMCMC::moveIndivLiteral(int i, int oldpop, int newpop, int other, bool gr
         reference.merge(reference.getPop(other), newpop);
         newlp = state->posteriorProb(&reference);
     }
-    if (verbose) {
-        std::cout << "MOVEINDIV: PROPOSED ";
-        traceState();
-        trace("MOVEINDIV: log(p) = " + fmt(newlp) + " - " + fmt(oldlp));
-    }
-    const bool accepted = greedy ? newlp > oldlp : newlp - oldlp > std::log(rnd());
-    if (accepted)
-        logstateprob = newlp;
-    else
-        state->moveInd(i, oldpop);
-    if (verbose) trace(accepted ? "MOVEINDIV ACCEPTED" : "MOVEINDIV REJECTED");
-    return accepted;
+    return finishMoveIndiv(i, oldpop, oldlp, newlp, greedy);
 }
 
 }  // namespace kiv

@@ -345,6 +345,7 @@ class State {
     }
     void rowSumsByPop(int i, RowSums* out, bool withlengths) const;
     void colSumsByPop(int i, RowSums* out, bool withlengths) const;
+    void finishSumsByPop(int i, bool column, RowSums* out, bool withlengths) const;
     void applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                            const RowSums& colsums);
     void clearEmptyPopulation(int pop);

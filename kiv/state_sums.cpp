@@ -271,21 +271,7 @@ void State::rowSumsByPop(int i, RowSums* out, bool withlengths) const {
     out->x.assign(P, 0.0);
     const std::vector<double>& r = data->row(i);
     for (int j = 0; j < rows; ++j) out->x[ind[j]] += r[j];
-    for (double& v : out->x) v /= corfactor;
-    if (!withlengths) {
-        out->l.clear();
-        out->logLpi.clear();
-        out->logLgamma.clear();
-        return;
-    }
-    out->l.assign(P, 0.0);
-    out->logLpi.assign(P, 0.0);
-    out->logLgamma.assign(P, 0.0);
-    for (int j = 0; j < rows; ++j) {
-        out->l[ind[j]] += entryL(i, j);
-        out->logLpi[ind[j]] += entryLogLpi(i, j);
-        out->logLgamma[ind[j]] += entryLogLgamma(i, j);
-    }
+    finishSumsByPop(i, false, out, withlengths);
 }
 
 // Sums of column i (donor i) over the rows of each population.
@@ -299,6 +285,13 @@ void State::colSumsByPop(int i, RowSums* out, bool withlengths) const {
         if (j + kAhead < rows) __builtin_prefetch(data->row(j + kAhead).data() + i);
         out->x[ind[j]] += data->get(j, i);
     }
+    finishSumsByPop(i, true, out, withlengths);
+}
+
+// Scales the copy sums by c and adds the chunk-length sums of row i (cells (i, j)), or of
+// column i (cells (j, i)), over the rows of each population; without lengths they stay
+// empty.
+void State::finishSumsByPop(int i, bool column, RowSums* out, bool withlengths) const {
     for (double& v : out->x) v /= corfactor;
     if (!withlengths) {
         out->l.clear();
@@ -306,13 +299,15 @@ void State::colSumsByPop(int i, RowSums* out, bool withlengths) const {
         out->logLgamma.clear();
         return;
     }
+    const int P = getP();
     out->l.assign(P, 0.0);
     out->logLpi.assign(P, 0.0);
     out->logLgamma.assign(P, 0.0);
-    for (int j = 0; j < rows; ++j) {
-        out->l[ind[j]] += entryL(j, i);
-        out->logLpi[ind[j]] += entryLogLpi(j, i);
-        out->logLgamma[ind[j]] += entryLogLgamma(j, i);
+    for (int j = 0; j < getDim(); ++j) {
+        const int r = column ? j : i, c = column ? i : j;
+        out->l[ind[j]] += entryL(r, c);
+        out->logLpi[ind[j]] += entryLogLpi(r, c);
+        out->logLgamma[ind[j]] += entryLogLgamma(r, c);
     }
 }
 

@@ -16,7 +16,8 @@ using test::loadTreeDataSet;
 using test::nameCopyFile;
 using test::TempDir;
 using test::writeWhole;
-using ::testing::HasSubstr;
+using ::testing::DoubleEq;
+using ::testing::ElementsAre;
 
 std::string partitionText(const InputData& data) {
     std::ostringstream s;
@@ -50,12 +51,18 @@ TEST(ReadCopyFile, AFailedReadChangesNothing) {
     writeWhole(dir.file("badfixed.txt"), "*Cont(E,NOBODY)\n");
     writeWhole(dir.file("ragged.csv"), "RECIPIENT,A,B\nA,0,1\nB,1\n");
     struct Case {
-        std::string copydir, copy, fixeddir, fixed;
+        std::string copydir, copy, fixeddir, fixed, message;
     };
     for (const Case& c :
-         {Case{KIV_TEST_DATA_DIR, "missing.csv", "", ""}, Case{dir.path(), "ragged.csv", "", ""},
-          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "badfixed.txt"},
-          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "none.txt"}}) {
+         {Case{KIV_TEST_DATA_DIR, "missing.csv", "", "", "Invalid file!\n"},
+          Case{dir.path(), "ragged.csv", "", "",
+               dir.file("ragged.csv") + ":3: row has 1 values, expected 2\n"},
+          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "badfixed.txt",
+               dir.file("badfixed.txt") +
+                   ":1: unknown individual \"NOBODY\"\nIndividual NOBODY not recognised!\n"
+                   "Options are: A B C D E F \nState creation error: name not found!\n"},
+          Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "none.txt",
+               "Invalid super individual file!\n"}}) {
         InputData data;
         ASSERT_TRUE(loadTreeDataSet(data));
         const kiv::Data* matrix = data.d.get();
@@ -69,7 +76,7 @@ TEST(ReadCopyFile, AFailedReadChangesNothing) {
         data.setFixedName(c.fixed);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(data.readCopyFile()) << c.copy << " " << c.fixed;
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
         EXPECT_EQ(data.d.get(), matrix);
         EXPECT_EQ(data.tree.get(), tree);
         EXPECT_EQ(data.order, order);
@@ -155,7 +162,8 @@ TEST(ReadPairwiseCoincidence, NeedsAMatrixAndAReadableFile) {
     data.setMcmcName("missing.xml");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(data.readPairwiseCoincidence());
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Unable to open file"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't open input file " + fixture("missing.xml") + "\nUnable to open file\n");
     EXPECT_FALSE(data.hasPCM());
 }
 
@@ -168,8 +176,10 @@ TEST(ReadMCMCtraces, OneValuePerBlockInFileOrder) {
         EXPECT_EQ(data.alpha, (std::vector<double>{1, 1.5, 2}));
         EXPECT_EQ(data.delta, (std::vector<double>{0.02, 0.03, 0.04}));
         EXPECT_EQ(data.F, (std::vector<double>{0.1, 0.2, 0.3}));
-        ASSERT_EQ(data.beta.size(), 3u);
-        EXPECT_GT(data.beta[0], 0);
+        // (1 - F) / F x N / (N - 1) x the summed shares V_b: 64/49 (1 - F) / F for four
+        // rows of 12 (c taken as 1).
+        EXPECT_THAT(data.beta,
+                    ElementsAre(DoubleEq(576.0 / 49), DoubleEq(256.0 / 49), DoubleEq(64.0 / 21)));
     }
     EXPECT_TRUE(data.haveMCMCtraces());
     EXPECT_EQ(data.mcmcburnin, 100);
@@ -192,8 +202,17 @@ TEST(ReadTree, MakesTheFilesTreeAndPartitionTheDataSets) {
     EXPECT_EQ(data.order, (std::vector<int>{4, 0, 1, 2, 3}));
     EXPECT_EQ(data.contindex, (std::vector<int>{2}));
     EXPECT_EQ(data.treepoporder, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(data.popaverages.size(), 3u);
-    EXPECT_EQ(data.modifiedData2.size(), 5u);
+    // Mean copy value per ordered pair of individuals, Cont standing for E and F:
+    // (A,B) with itself (4 + 6) / 2, Cont with itself 16 / 2, and so on.
+    EXPECT_EQ(data.popaverages,
+              (std::vector<std::vector<double>>{{5, 1.5, 1.5}, {3, 7, 1.5}, {2.5, 2, 8}}));
+    // The same per row, Cont's column mapped to the low end of the plain range (its cells
+    // hold one value) and its row from 2..2.5 onto 1.5..7.
+    EXPECT_EQ(data.modifiedData2, (std::vector<std::vector<double>>{{5, 5, 1.5, 1.5, 1.5},
+                                                                    {5, 5, 1.5, 1.5, 1.5},
+                                                                    {3, 3, 7, 7, 1.5},
+                                                                    {3, 3, 7, 7, 1.5},
+                                                                    {7, 7, 1.5, 1.5, 0}}));
 }
 
 // Trees from files are checked against their partition; a refused one leaves the data set
@@ -203,18 +222,19 @@ TEST(ReadTree, RefusesATreeThatDoesNotFitItsPartition) {
     const std::string ab = "(A:1.000000e-05,B:1.000000e-05):1.000000e+00";
     const std::string cd = "(C:1.000000e-05,D:1.000000e-05):1.000000e+00";
     struct Case {
-        const char* what;
-        std::string pop, tree;
+        std::string pop, tree, why;
     };
     for (const Case& c : {
-             Case{"a population that is not a subtree", "(A,C)(B,D)(Cont)",
-                  "(" + ab + "," + cd + "):0.000000e+00"},
-             Case{"a row missing from the tree", "(A,B)(C)(D)(Cont)",
-                  "(" + ab + ",C:1.000000e+00):0.000000e+00"},
-             Case{"the continent inside the tree", "(A,B)(C,D)(Cont)",
-                  "((" + ab + "," + cd + "):1.000000e+00,Cont:2.000000e+00):0.000000e+00"},
-             Case{"the continent with others", "(A,B)(C,D,Cont)",
-                  "(" + ab + "," + cd + "):0.000000e+00"},
+             Case{"(A,C)(B,D)(Cont)", "(" + ab + "," + cd + "):0.000000e+00",
+                  "the population holding A is not the set of leaves under any node of the tree"},
+             Case{"(A,B)(C)(D)(Cont)", "(" + ab + ",C:1.000000e+00):0.000000e+00",
+                  "individual D has no leaf in the tree"},
+             Case{"(A,B)(C,D)(Cont)",
+                  "((" + ab + "," + cd + "):1.000000e+00,Cont:2.000000e+00):0.000000e+00",
+                  "the ignored super individual Cont is a leaf of the tree; it must stay outside "
+                  "the tree"},
+             Case{"(A,B)(C,D,Cont)", "(" + ab + "," + cd + "):0.000000e+00",
+                  "the ignored super individual Cont shares its population with other rows"},
          }) {
         TempDir dir;
         writeWhole(dir.file("t.xml"), head + "<Iteration>\n<Pop>" + c.pop +
@@ -227,9 +247,10 @@ TEST(ReadTree, RefusesATreeThatDoesNotFitItsPartition) {
         const auto order = data.order;
         const auto averages = data.popaverages;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml")))) << c.what;
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("tree")) << c.what;
-        EXPECT_EQ(data.tree.get(), tree) << c.what;
+        EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml")))) << c.why;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  dir.file("t.xml") + ": the tree does not fit its partition: " + c.why + "\n");
+        EXPECT_EQ(data.tree.get(), tree) << c.why;
         EXPECT_EQ(data.beststate.get(), best);
         EXPECT_EQ(data.order, order);
         EXPECT_EQ(data.popaverages, averages);
@@ -247,7 +268,7 @@ TEST(ReadTree, AFileWithoutATreeLineFails) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(data.readTree(wxString(dir.file("t.xml"))));
     testing::internal::GetCapturedStdout();
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Tag not found in file!"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tag not found in file!\n");
     EXPECT_FALSE(data.hasTree());
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using test::loadFourRows;
 using test::loadTreeDataSet;
-using test::thrownText;
+using test::thrownBy;
 using ::testing::HasSubstr;
 
 // The tree data set after merging (rows A, B, C, D, Cont; Cont stands for E and F):
@@ -99,11 +99,11 @@ TEST_F(TreeDataSet, SeparateContinentScalingReadsTheRescaledMatrices) {
 TEST_F(TreeDataSet, BadPositionsAreRefused) {
     testing::internal::CaptureStderr();
     std::vector<int> shortOrder{0};
-    EXPECT_EQ(thrownText([&] { data.getM(-1, 0, DATAVIS_DATA); }),
+    EXPECT_EQ(thrownBy([&] { data.getM(-1, 0, DATAVIS_DATA); }),
               "inputdata:getM invalid entry requested!");
-    EXPECT_EQ(thrownText([&] { data.getM(0, 5, DATAVIS_DATA); }),
+    EXPECT_EQ(thrownBy([&] { data.getM(0, 5, DATAVIS_DATA); }),
               "inputdata:getM invalid entry requested!");
-    EXPECT_EQ(thrownText([&] { data.getM(0, 1, DATAVIS_DATA, &shortOrder); }),
+    EXPECT_EQ(thrownBy([&] { data.getM(0, 1, DATAVIS_DATA, &shortOrder); }),
               "inputdata:getM invalid entry requested!");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "inputdata:getM invalid: -1,0\ninputdata:getM invalid: 0,5\n"
@@ -111,18 +111,18 @@ TEST_F(TreeDataSet, BadPositionsAreRefused) {
     EXPECT_EQ(data.getM(0, 0, 105), -1);
     // An order that names a row the matrix does not have: both ways round.
     std::vector<int> badRow{0, 9, 1, 2, 3};
-    EXPECT_EQ(thrownText([&] { data.getM(0, 1, DATAVIS_DATA, &badRow); }),
+    EXPECT_EQ(thrownBy([&] { data.getM(0, 1, DATAVIS_DATA, &badRow); }),
               "Invalid individual count requested!");
-    EXPECT_EQ(thrownText([&] { data.getM(1, 0, DATAVIS_DATA, &badRow); }),
+    EXPECT_EQ(thrownBy([&] { data.getM(1, 0, DATAVIS_DATA, &badRow); }),
               "Invalid individual count requested!");
-    EXPECT_EQ(thrownText([&] { data.getModData(9, 0); }), "Invalid individual count requested!");
+    EXPECT_EQ(thrownBy([&] { data.getModData(9, 0); }), "Invalid individual count requested!");
 }
 
 TEST_F(TreeDataSet, GetorderChecksItsIndex) {
     testing::internal::CaptureStderr();
     // A negative index is thrown as a std::string like every other failure.
-    EXPECT_EQ(thrownText([&] { data.getorder(-1); }), "Inputdata:getorder: Negative index!");
-    EXPECT_EQ(thrownText([&] { data.getorder(5); }), "Inputdata:getorder: Invalid request!");
+    EXPECT_EQ(thrownBy([&] { data.getorder(-1); }), "Inputdata:getorder: Negative index!");
+    EXPECT_EQ(thrownBy([&] { data.getorder(5); }), "Inputdata:getorder: Invalid request!");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "nputdata:getorder: Negative index!\nInputdata:getorder: Invalid request!\n");
 }
@@ -146,27 +146,34 @@ TEST_F(TreeDataSet, PopulationQueries) {
 
 TEST_F(TreeDataSet, PopulationQueriesCheckTheIndexTheyRead) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(thrownText([&] { data.getPopName(3, false); }),
+    EXPECT_EQ(thrownBy([&] { data.getPopName(3, false); }),
               "Error in inputdata:getPopName: invalid pop index requested!");
-    EXPECT_EQ(thrownText([&] { data.getPopNode(-1, true); }),
+    EXPECT_EQ(thrownBy([&] { data.getPopNode(-1, true); }),
               "Error in inputdata:getPopNode: invalid pop index requested!");
-    EXPECT_EQ(thrownText([&] { data.getIndsInPop(3, true); }),
+    EXPECT_EQ(thrownBy([&] { data.getIndsInPop(3, true); }),
               "Error in inputdata:getPopName: invalid pop index requested!");
-    EXPECT_EQ(thrownText([&] { data.setPopName(3, "x", false); }),
+    EXPECT_EQ(thrownBy([&] { data.setPopName(3, "x", false); }),
               "Error in inputdata:setPopName: invalid pop index requested!");
     // A position whose entry of poporder is not a population.
     data.poporder[1] = 7;
-    EXPECT_EQ(thrownText([&] { data.getPopName(1, true); }),
+    EXPECT_EQ(thrownBy([&] { data.getPopName(1, true); }),
               "Error in inputdata:getPopName: invalid pop index requested via getpoporder!");
-    EXPECT_EQ(thrownText([&] { data.getPopNode(1, true); }),
+    EXPECT_EQ(thrownBy([&] { data.getPopNode(1, true); }),
               "Error in inputdata:getPopNode: invalid pop index requested via getpoporder!");
-    EXPECT_THAT(thrownText([&] { data.setPopName(1, "x", true); }), HasSubstr("setPopName"));
-    EXPECT_THAT(thrownText([&] { data.getIndsInPop(1, true); }), HasSubstr("getPopNode"));
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(errors,
-                HasSubstr("Error in inputdata:getPopName: invalid pop index:3 requested\n"));
-    EXPECT_THAT(errors, HasSubstr("Error in inputdata:getPopName: invalid pop index:7 requested "
-                                  "via getpoporder\n"));
+    EXPECT_EQ(thrownBy([&] { data.setPopName(1, "x", true); }),
+              "Error in inputdata:setPopName: invalid pop index requested via getpoporder!");
+    // The position maps to population 7, which has no node.
+    EXPECT_EQ(thrownBy([&] { data.getIndsInPop(1, true); }),
+              "Error in inputdata:getPopNode: invalid pop index requested!");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error in inputdata:getPopName: invalid pop index:3 requested\n"
+              "Error in inputdata:getPopNode: invalid pop index requested\n"
+              "Error in inputdata:getPopName:\n"
+              "Error in inputdata:setPopName: invalid pop index requested\n"
+              "Error in inputdata:getPopName: invalid pop index:7 requested via getpoporder\n"
+              "Error in inputdata:getPopNode: invalid pop index:7 requested via getpoporder\n"
+              "Error in inputdata:setPopName: invalid pop index:7 requested via getpoporder\n"
+              "Error in inputdata:getPopNode: invalid pop index requested\n");
     EXPECT_EQ(data.popnames, (std::vector<wxString>{"Pop0", "Pop1", "Cont"}));
 }
 

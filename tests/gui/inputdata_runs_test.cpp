@@ -278,7 +278,14 @@ TEST_F(SmallRun, AFailedGenerationLeavesTheDataSetAsItWas) {
             testing::internal::CaptureStdout();
             EXPECT_FALSE(data.generateTree(&second)) << mcmc;
             testing::internal::GetCapturedStdout();
-            EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      mcmc == fixture("inputdata_mcmc3.xml")
+                          ? "Individual A not recognised!\nOptions are: IND1 IND2 IND3 IND4 "
+                            "IND5 IND6 IND7 IND8 IND9 IND10 IND11 IND12 \n" +
+                                mcmc +
+                                ": iteration block 0: State creation error: name not found!\n"
+                                "State creation error: name not found!\n"
+                          : "Can't open input file " + mcmc + "\nUnable to open file\n");
             EXPECT_EQ(data.tree.get(), tree);
             EXPECT_EQ(partitionText(data), partition);
             EXPECT_EQ(readWhole(dir.file("tree.xml")), treeText);

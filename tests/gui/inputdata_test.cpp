@@ -38,8 +38,8 @@ TEST(FreshDataSet, HoldsNothingAndTheDefaultSettings) {
     EXPECT_EQ(data.getordersize(), 0u);
     EXPECT_EQ(data.getName(0), "");
     EXPECT_EQ(data.getNumSuper(), 0);
-    EXPECT_LE(data.nindiv(0), 1);
-    EXPECT_LE(data.getDataC(), 0);
+    EXPECT_EQ(data.nindiv(0), 1);
+    EXPECT_EQ(data.getDataC(), -1);
     EXPECT_EQ(data.getRoot(), nullptr);
     EXPECT_TRUE(data.getNodes().empty());
     ASSERT_EQ(data.td.size(), 1u);

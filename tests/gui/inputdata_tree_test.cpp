@@ -15,7 +15,7 @@ namespace {
 
 using test::loadTreeDataSet;
 using test::TempDir;
-using test::thrownText;
+using test::thrownBy;
 using test::writeWhole;
 using ::testing::HasSubstr;
 
@@ -145,24 +145,35 @@ TEST_F(TwoContinents, InsidePopNodeWalksUpToAPopulationNode) {
 TEST_F(TwoContinents, SharedPositionsBreakThePopulationOrder) {
     node(data.popnodes[1])->lefting = node(data.popnodes[2])->lefting;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(thrownText([&] { data.setPopOrderFromTree(); }),
+    EXPECT_EQ(thrownBy([&] { data.setPopOrderFromTree(); }),
               "InputData::setPopOrderFromTree error with tree poporders.");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(err, HasSubstr("Error in tree poporders. Index 4 has value -1\n"));
-    EXPECT_THAT(err, HasSubstr(" Leftings are: "));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error in tree poporders. Index 4 has value -1\n"
+              " Leftings are: 0.0714286,0.214286,0.5,0.928571,0.928571,\n");
 }
 
 TEST_F(TwoContinents, SetPopOrderTakesOnlyPermutationsWithTheContinentsFirst) {
     const std::vector<int> before = data.poporder;
     testing::internal::CaptureStderr();
-    for (const std::vector<int>& bad :
-         {std::vector<int>{3, 4, 0, 1}, std::vector<int>{3, 4, 0, 1, 1},
-          std::vector<int>{3, 4, 0, 1, 5}, std::vector<int>{0, 3, 4, 1, 2},
-          std::vector<int>{3, 4, 0, 1, -1}, std::vector<int>{}}) {
-        EXPECT_THAT(thrownText([&] { data.setPopOrder(bad); }), HasSubstr("refused"));
+    const struct {
+        std::vector<int> order;
+        const char* why;
+    } cases[] = {
+        {{3, 4, 0, 1}, "it lists 4 populations of 5"},
+        {{3, 4, 0, 1, 1}, "population 1 is listed twice"},
+        {{3, 4, 0, 1, 5}, "no population 5"},
+        {{0, 3, 4, 1, 2}, "the continents must come first"},
+        {{3, 4, 0, 1, -1}, "no population -1"},
+        {{}, "it lists 0 populations of 5"},
+    };
+    std::string printed;
+    for (const auto& c : cases) {
+        const std::string message = std::string("setPopOrder: refused population order: ") + c.why;
+        EXPECT_EQ(thrownBy([&] { data.setPopOrder(c.order); }), message);
         EXPECT_EQ(data.poporder, before);
+        printed += message + "\n";
     }
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), printed);
     data.setPopOrder({4, 3, 2, 0, 1});
     EXPECT_EQ(data.getPopOrder(), (std::vector<int>{4, 3, 2, 0, 1}));
 }
@@ -190,15 +201,23 @@ TEST_F(TwoContinents, ReorderAllRefusesBeforeChangingAnything) {
     const auto contindex = data.contindex;
     const double l5 = node(5)->lefting;
     testing::internal::CaptureStderr();
-    EXPECT_THAT(thrownText([&] { data.reorderAll({3, 4, 0, 1}); }), HasSubstr("refused"));
-    EXPECT_THAT(thrownText([&] { data.reorderAll({0, 3, 4, 1, 2}); }), HasSubstr("first"));
+    EXPECT_EQ(thrownBy([&] {
+                  data.reorderAll({3, 4, 0, 1});
+              }),
+              "reorderAll: refused population order: it lists 4 populations of 5");
+    EXPECT_EQ(thrownBy([&] {
+                  data.reorderAll({0, 3, 4, 1, 2});
+              }),
+              "reorderAll: refused population order: the continents must come first");
     data.poporder = {3, 0, 1, 2, 2};  // continent 4 missing from the order in force
-    EXPECT_EQ(thrownText([&] {
+    EXPECT_EQ(thrownBy([&] {
                   data.reorderAll({4, 3, 0, 1, 2});
               }),
               "NOT FOUND POPULATION IN NEWORDER!");
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                HasSubstr("NOT FOUND POPULATION IN NEWORDER!\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "reorderAll: refused population order: it lists 4 populations of 5\n"
+              "reorderAll: refused population order: the continents must come first\n"
+              "NOT FOUND POPULATION IN NEWORDER!\n");
     EXPECT_EQ(data.order, order);
     EXPECT_EQ(data.contindex, contindex);
     EXPECT_EQ(node(5)->lefting, l5);
@@ -228,9 +247,14 @@ TEST_F(TwoContinents, ReorderPopTakesOnlyThePopulationsOwnLeaves) {
         EXPECT_FALSE(data.reorderPop(0, bad));
         EXPECT_EQ(node(static_cast<int>(top))->tipsUnder(), (std::vector<int>{0, 1, 2}));
     }
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("refused"));
+    std::string refusals;
+    for (int k = 0; k < 5; ++k)
+        refusals +=
+            "reorderPop: refused: the new order is not a permutation of the individuals of "
+            "population 0\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refusals);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(thrownText([&] { data.reorderPop(7, {0}); }),
+    EXPECT_EQ(thrownBy([&] { data.reorderPop(7, {0}); }),
               "Error in inputdata:getPopNode: invalid pop index requested!");
     testing::internal::GetCapturedStderr();
 }

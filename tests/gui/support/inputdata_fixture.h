@@ -13,23 +13,13 @@
 
 #include "gui/inputdata.h"
 #include "kiv/support/files.h"
+#include "kiv/support/thrown.h"
 #include "tools/simdata.h"
 
 namespace kiv::test {
 
 inline std::string fixture(const std::string& name) {
     return std::string(KIV_TEST_DATA_DIR) + "/" + name;
-}
-
-// The std::string that f throws, or a text saying that it threw none.
-template <class F>
-std::string thrownText(F&& f) {
-    try {
-        f();
-    } catch (const std::string& e) {
-        return e;
-    }
-    return "<nothing thrown>";
 }
 
 // Points the data set at a copy matrix (and a fixed file, when named) without reading it.

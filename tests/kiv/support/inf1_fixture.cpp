@@ -61,15 +61,6 @@ std::string stderrOf(const std::function<void()>& f) {
     return ::testing::internal::GetCapturedStderr();
 }
 
-std::string thrownBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::string& e) {
-        return e;
-    }
-    return "";
-}
-
 TempFile::TempFile(const std::string& text, const std::string& suffix) {
     char pattern[] = "/tmp/kiv_inf1_XXXXXX";
     const int fd = mkstemp(pattern);

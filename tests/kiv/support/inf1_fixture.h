@@ -10,6 +10,7 @@
 #include "kiv/inf1.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv::test {
 
@@ -33,8 +34,6 @@ std::string exactTree(const Inf1& tree);
 // What f writes on the standard output / error stream.
 std::string stdoutOf(const std::function<void()>& f);
 std::string stderrOf(const std::function<void()>& f);
-// The std::string that f throws, or "" when it throws nothing.
-std::string thrownBy(const std::function<void()>& f);
 
 // A temporary file holding text, removed when the object goes.
 class TempFile {
