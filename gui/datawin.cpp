@@ -77,8 +77,7 @@ wxStaticText* label(wxWindow* parent, const wxString& text) {
 }  // namespace
 
 DataWindow::DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* fd, bool full,
-                       KivMainWindow* parent, wxPanel* parentaspanel, int id,
-                       const wxString& title)
+                       KivMainWindow* parent, wxPanel* parentaspanel, int id, const wxString& title)
     : wxFrame(parentaspanel, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
       isfull(full),
       parent(parent),
@@ -179,23 +178,22 @@ void DataWindow::buildCopySection() {
         new wxButton(copypanel, ID_COPYFILE, "Change data file", wxDefaultPosition, kButtonSize);
     copyLoadButton =
         new wxButton(copypanel, ID_COPYLOAD, "Read data file", wxDefaultPosition, kButtonSize);
-    copyfile = new wxTextCtrl(
-        copypanel, ID_DATAEDIT,
-        datawin::filenameBoxText(inputdata->getCopyDir(), inputdata->getCopyName()),
-        wxDefaultPosition, wxSize(300, 30));
+    copyfile =
+        new wxTextCtrl(copypanel, ID_DATAEDIT,
+                       datawin::filenameBoxText(inputdata->getCopyDir(), inputdata->getCopyName()),
+                       wxDefaultPosition, wxSize(300, 30));
 
     copyextrapanel = new wxPanel(copypanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTAB_TRAVERSAL | wxBORDER_NONE);
     auto* extras = new wxBoxSizer(wxHORIZONTAL);
-    copyskip = new wxTextCtrl(copyextrapanel, wxID_ANY, inputdata->getCopySkip(),
-                              wxDefaultPosition, wxSize(60, 20));
-    mcmcconst = new wxTextCtrl(copyextrapanel, wxID_ANY,
-                               datawin::cBoxText(datawin::initialC(*inputdata)),
-                               wxDefaultPosition, wxSize(90, 20));
+    copyskip = new wxTextCtrl(copyextrapanel, wxID_ANY, inputdata->getCopySkip(), wxDefaultPosition,
+                              wxSize(60, 20));
+    mcmcconst =
+        new wxTextCtrl(copyextrapanel, wxID_ANY, datawin::cBoxText(datawin::initialC(*inputdata)),
+                       wxDefaultPosition, wxSize(90, 20));
     extras->Add(label(copyextrapanel, "Skip lines:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     extras->Add(copyskip, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    extras->Add(label(copyextrapanel, "Inflation 'c':"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                4);
+    extras->Add(label(copyextrapanel, "Inflation 'c':"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     extras->Add(mcmcconst, 0, wxALIGN_CENTER_VERTICAL);
     copyextrapanel->SetSizer(extras);
     extras->SetSizeHints(copyextrapanel);
@@ -224,13 +222,13 @@ void DataWindow::buildMcmcSection() {
     mcmcfgs = sectionGrid();
     mcmcFileButton = new wxButton(mcmcpanel, ID_MCMCFILE, "Change file");
     mcmcHelp = new wxButton(mcmcpanel, ID_MCMCHELP, "Help on MCMC options");
-    mcmcfile = new wxTextCtrl(
-        mcmcpanel, ID_MCMCEDIT,
-        datawin::filenameBoxText(inputdata->getMcmcDir(), inputdata->getMcmcName()),
-        wxDefaultPosition, wxSize(330, 30));
+    mcmcfile =
+        new wxTextCtrl(mcmcpanel, ID_MCMCEDIT,
+                       datawin::filenameBoxText(inputdata->getMcmcDir(), inputdata->getMcmcName()),
+                       wxDefaultPosition, wxSize(330, 30));
     mcmcGenerateButton = new wxButton(mcmcpanel, ID_MCMCGENERATE, "Generate sample");
-    mcmcburnin = new wxTextCtrl(mcmcpanel, wxID_ANY, inputdata->getMcmcBurnin(),
-                                wxDefaultPosition, wxSize(100, 20));
+    mcmcburnin = new wxTextCtrl(mcmcpanel, wxID_ANY, inputdata->getMcmcBurnin(), wxDefaultPosition,
+                                wxSize(100, 20));
     mcmcruntime = new wxTextCtrl(mcmcpanel, wxID_ANY, inputdata->getMcmcRuntime(),
                                  wxDefaultPosition, wxSize(100, 20));
     mcmcskip = new wxTextCtrl(mcmcpanel, wxID_ANY, inputdata->getMcmcSkip(), wxDefaultPosition,
@@ -240,8 +238,8 @@ void DataWindow::buildMcmcSection() {
     mcmcfgs->Add(row({mcmcFileButton, mcmcHelp}));
     mcmcfgs->Add(mcmcfile, 0, wxEXPAND);
     mcmcfgs->Add(row({mcmcGenerateButton, label(mcmcpanel, "Burnin:"), mcmcburnin}));
-    mcmcfgs->Add(row({label(mcmcpanel, "Runtime:"), mcmcruntime, label(mcmcpanel, "Skip:"),
-                      mcmcskip}));
+    mcmcfgs->Add(
+        row({label(mcmcpanel, "Runtime:"), mcmcruntime, label(mcmcpanel, "Skip:"), mcmcskip}));
     mcmcfgs->Add(mcmcReadPCM);
     mcmcfgs->Add(label(mcmcpanel, ""));
     finishSection(mcmcpanel, mcmcfgs);
@@ -250,10 +248,10 @@ void DataWindow::buildMcmcSection() {
 void DataWindow::buildTreeSection() {
     treefgs = sectionGrid();
     treeFileButton = new wxButton(treepanel, ID_TREEFILE, "Change file");
-    treefile = new wxTextCtrl(
-        treepanel, ID_TREEEDIT,
-        datawin::filenameBoxText(inputdata->getTreeDir(), inputdata->getTreeName()),
-        wxDefaultPosition, wxSize(335, 30));
+    treefile =
+        new wxTextCtrl(treepanel, ID_TREEEDIT,
+                       datawin::filenameBoxText(inputdata->getTreeDir(), inputdata->getTreeName()),
+                       wxDefaultPosition, wxSize(335, 30));
     treeGenerateButton = new wxButton(treepanel, ID_TREEGENERATE, "Generate tree");
     const wxString types[] = {datawin::treeTypeText(1), datawin::treeTypeText(2),
                               datawin::treeTypeText(3)};
@@ -386,8 +384,8 @@ void DataWindow::fit() {
 }
 
 wxString DataWindow::FilenameStringValidator(wxTextCtrl* textcontrol, wxString oldval) {
-    const datawin::FilenameBoxEdit edit = datawin::filenameBoxEdit(
-        textcontrol->GetValue(), textcontrol->GetInsertionPoint(), oldval);
+    const datawin::FilenameBoxEdit edit =
+        datawin::filenameBoxEdit(textcontrol->GetValue(), textcontrol->GetInsertionPoint(), oldval);
     textcontrol->ChangeValue(edit.text);
     textcontrol->SetInsertionPoint(edit.insertion);
     return edit.name;

@@ -239,8 +239,7 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
 }
 
 void DataWindow::OnTreeWrite(wxCommandEvent&) {
-    setStatus(inputdata->writeTree() ? "Status: Tree write success"
-                                     : "Status: Tree write failure");
+    setStatus(inputdata->writeTree() ? "Status: Tree write success" : "Status: Tree write failure");
 }
 
 void DataWindow::redrawMainWindow() {

@@ -92,35 +92,35 @@ bool secondViewAvailable(long code, const InputData& one, const InputData& two,
 
 SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide& window,
                                 InputData& one, InputData& two, std::ostream& report,
-                                const std::function<void()>& step) {
-    const auto next = [&step] {
-        if (step) step();
-    };
+                                const LoadStep& step) {
     SettingsLoad load;
+    const auto next = [&](LoadStage stage) {
+        if (step) step(stage, load);
+    };
     window.unloadAllFiles();
-    next();
+    next(LoadStage::Emptied);
 
     load.first = applyDataSetValues(record.first.values, one);
     window.enableLoadedViews(load.first);
     if (record.first.values.popsizescale)
         window.applyPopSizeScale(*record.first.values.popsizescale);
-    next();
+    next(LoadStage::FirstDataSet);
     restoreMainView(record.first, window, one, report);
     applyFirstLists(record.first, one, load.first.treeRead, report);
     if (record.first.classificationcolours)
         window.setLabelColours(*record.first.classificationcolours, report);
-    next();
+    next(LoadStage::FirstLists);
 
     load.second = applyDataSetValues(record.second.values, two);
     if (record.second.values.popsizescale)
         window.applyPopSizeScale(*record.second.values.popsizescale);
     restoreSecondView(record.second, window, one, two, report);
     window.secondDataPrepared();
-    next();
+    next(LoadStage::SecondDataSet);
 
     const std::vector<int> saved = one.getPopOrder();
     window.applyViewOptions(record.view, report);
-    next();
+    next(LoadStage::ViewOptions);
     if (load.first.treeRead) load.orderReapplied = reapplyPopulationOrder(one, saved);
     return load;
 }

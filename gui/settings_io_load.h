@@ -65,15 +65,19 @@ struct SettingsLoad {
     bool orderReapplied = false;
 };
 
+// The steps of a load, each reported when it is done.
+enum class LoadStage { Emptied, FirstDataSet, FirstLists, SecondDataSet, ViewOptions };
+using LoadStep = std::function<void(LoadStage stage, const SettingsLoad& soFar)>;
+
 // Puts a read record back: empties the workspace, refills and reloads data set 1, restores
 // its view, names, order, labels and colours, refills and reloads data set 2 and restores
 // the lower triangle, applies the view options, and, when data set 1's tree was read,
 // applies its population order once more. Every value that cannot be used is reported on
 // report and skipped; a failure of the final order step is thrown as the data set's
-// std::string. step (when set) is called between the steps, for a progress display.
+// std::string. step (when set) is called after each step, for a progress display.
 SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide& window,
                                 InputData& one, InputData& two, std::ostream& report,
-                                const std::function<void()>& step = {});
+                                const LoadStep& step = {});
 
 }  // namespace settingsfile
 
