@@ -77,7 +77,8 @@ wxStaticText* label(wxWindow* parent, const wxString& text) {
 }  // namespace
 
 DataWindow::DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* fd, bool full,
-                       KivMainWindow* parent, wxPanel* parentaspanel, int id, const wxString& title)
+                       KivMainWindow* parent, wxWindow* parentaspanel, int id,
+                       const wxString& title)
     : wxFrame(parentaspanel, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
       isfull(full),
       parent(parent),

@@ -31,7 +31,7 @@ class wxTextCtrl;
 class DataWindow : public wxFrame {
   public:
     DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* fd, bool full,
-               KivMainWindow* parent, wxPanel* parentaspanel, int id, const wxString& title);
+               KivMainWindow* parent, wxWindow* parentaspanel, int id, const wxString& title);
     ~DataWindow() override;
 
     int getTreeType() const;

@@ -45,4 +45,9 @@ class MainWindowSettings : public settingsfile::SettingsWindowSide {
     KivDisplay* display;
 };
 
+// What start-up does with an error that escaped the load of its settings file: the message
+// on the standard output, and one box "The requested file could not be opened as a kivgui
+// settings file.".
+void showStartUpFailure(const std::string& message);
+
 #endif

@@ -31,6 +31,12 @@ void cannotOpen(const std::string& why) {
 
 }  // namespace
 
+void showStartUpFailure(const std::string& message) {
+    std::cout << message << std::endl;
+    wxMessageBox("The requested file could not be opened as a kivgui settings file.",
+                 "Error opening file", wxOK | wxCENTRE, nullptr);
+}
+
 bool SettingsIO::writeWorkspace() {
     if (status != SETTINGS_CLOSED) {
         cannotOpen("The settings file is in use");
@@ -85,10 +91,6 @@ void SettingsIO::loadAtStartUp(bool keepHidden) {
             restoreWorkspace(*record, nullptr);
             if (!keepHidden) mainwin->setShowDisplay(true);
         },
-        [](const std::string& message) {
-            std::cout << message << std::endl;
-            wxMessageBox("The requested file could not be opened as a kivgui settings file.",
-                         "Error opening file", wxOK | wxCENTRE, nullptr);
-        });
+        showStartUpFailure);
     (void)restored;
 }
