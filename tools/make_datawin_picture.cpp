@@ -184,6 +184,8 @@ void finishXpm(const std::string& path) {
     std::ofstream(path) << s;
 }
 
+}  // namespace
+
 class PictureApp : public wxApp {
   public:
     bool OnInit() override {
@@ -191,8 +193,6 @@ class PictureApp : public wxApp {
         return true;
     }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(PictureApp);
 

@@ -279,7 +279,7 @@ TEST_F(FileManagerTest, CancellingTheConsistencyQuestionReadsAndBuildsNothing) {
     ASSERT_EQ(ok.seen.size(), 1u);
     EXPECT_EQ(ok.seen[0].message,
               "WARNING: Cannot determine if the MCMC was run on this data file.");
-    EXPECT_EQ(statusOf(w), "Status: Tree read failure");  // tree.xml is not of other.csv
+    EXPECT_EQ(statusOf(w), "Status: Tree read success");  // the same names: the tree fits
 }
 
 TEST_F(FileManagerTest, CancellingTheSampleProgressGivesTheGenerationFailure) {
@@ -316,7 +316,7 @@ TEST_F(FileManagerTest, ChoosingTheFixedFileTicksUseFixedAndTheNextReadAppliesIt
     EXPECT_EQ(w->fixedfile->GetValue(), "Filename: " + wxString(dir.file("fixed.txt")));
     press(w->copyLoadButton);
     EXPECT_EQ(statusOf(w), "Status: Datafile read success");
-    EXPECT_EQ(main->getInputData()->getNumSuper(), 1);
+    EXPECT_EQ(main->getInputData()->getN(), 19);  // IND1 and IND2 are one row now
     // Cancel in a file dialog changes nothing.
     w->setPathChooser([](const wxString&, const wxString&, const wxString&, bool) {
         return std::optional<wxString>();
