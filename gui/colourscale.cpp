@@ -4,11 +4,7 @@
 
 #include "gui/inputdata_format.h"
 
-namespace {
-
-// Cuts text at sep into pieces from left to right; a run of separators at the end gives no
-// trailing empty piece, and a text of separators only gives one empty piece.
-std::vector<wxString> splitPieces(const wxString& text, wxChar sep) {
+std::vector<wxString> splitScaleText(const wxString& text, wxChar sep) {
     std::vector<wxString> pieces;
     wxString rest = text;
     while (!rest.empty()) {
@@ -23,6 +19,8 @@ std::vector<wxString> splitPieces(const wxString& text, wxChar sep) {
     }
     return pieces;
 }
+
+namespace {
 
 const char* const kDefaultColourText = "1,1,0;1,0,0;1,0,1;0,0,1";
 const char* const kDefaultLengthText = "1;1;1;0";
@@ -42,9 +40,9 @@ ColourScale::ColourScale() {
 
 std::vector<std::vector<double>> ColourScale::parseColours(const wxString& text) {
     std::vector<std::vector<double>> points;
-    for (const wxString& piece : splitPieces(text, ';')) {
+    for (const wxString& piece : splitScaleText(text, ';')) {
         std::vector<double> p(3, 0.0);
-        const std::vector<wxString> parts = splitPieces(piece, ',');
+        const std::vector<wxString> parts = splitScaleText(piece, ',');
         for (std::size_t c = 0; c < 3 && c < parts.size(); ++c) p[c] = kiv::leadingDouble(parts[c]);
         points.push_back(p);
     }
@@ -53,7 +51,7 @@ std::vector<std::vector<double>> ColourScale::parseColours(const wxString& text)
 
 std::vector<double> ColourScale::parseLengths(const wxString& text) {
     std::vector<double> lengths;
-    for (const wxString& piece : splitPieces(text, ';'))
+    for (const wxString& piece : splitScaleText(text, ';'))
         lengths.push_back(kiv::leadingDouble(piece));
     return lengths;
 }

@@ -44,6 +44,11 @@ class ColourScale {
     double totrgbspeed = 0;
 };
 
+// Cuts text at sep into pieces from left to right; a piece between two neighbouring
+// separators is empty and counts, a run of separators at the end gives no trailing piece, a
+// text of separators only gives one empty piece and an empty text none.
+std::vector<wxString> splitScaleText(const wxString& text, wxChar sep);
+
 // A colour component in 0..1 as an 8-bit channel: truncated (a share of 255 just below a
 // whole number through rounding error counts as that number), clamped to 0..255, NaN 0.
 unsigned char channelOf(double component);

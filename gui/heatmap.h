@@ -71,6 +71,8 @@ class Heatmap : public wxVirtualPanel {
     wxColour getColNorm(double val) const;
     const ColourScale& colourScale() const { return scale; }
 
+    // Draws the part r of the heatmap, as a paint of that region does.
+    void paintRegion(wxDC& dc, const wxRect& r);
     // How many times the picture has been rendered anew (for tests and benchmarks).
     long renders() const { return renderCount; }
     // The signature of the picture the heatmap would draw now.
@@ -81,7 +83,6 @@ class Heatmap : public wxVirtualPanel {
     // the panel is too large to be kept whole.
     bool ensurePicture();
     wxBitmap renderRegion(int x0, int y0, int w, int h);
-    void paintRegion(wxDC& dc, const wxRect& r);
     std::uint64_t limitsSignature() const;
 
     wxSize size;

@@ -100,6 +100,7 @@ void InputData::unloadCopyFile() {
 void InputData::unloadMcmcFile() {
     noteChange();
     pcmat.clear();
+    ++mcmcchanges;
 }
 
 void InputData::unloadTreeFile() {

@@ -151,6 +151,12 @@ class InputData {
     std::vector<double>* getBetaHistory() { return &beta; }
     std::vector<double>* getDeltaHistory() { return &delta; }
     std::vector<double>* getFHistory() { return &F; }
+    // Traces belong to the MCMC file they were read from. The file in force is named by
+    // mcmcFileKey(): its path and the count of changes to its content (a run writing it,
+    // New Session unloading it); readMCMCtraces records the key of the file it read, so
+    // that a window can tell traces of the file in force from those of an earlier one.
+    std::string mcmcFileKey() const;
+    bool tracesCurrent() const;
 
     double getContSize() const { return supersize; }
     wxString getContSizeWx() const;
@@ -248,6 +254,8 @@ class InputData {
     std::vector<int> displaylabels;
     double supersize = 1.0;
     std::vector<double> populations, alpha, beta, delta, F;
+    unsigned long mcmcchanges = 0;  // runs written to the MCMC file and unloads
+    std::string tracesource;        // mcmcFileKey() of the file the traces came from
     std::vector<double> contScaleAggMin, contScaleAggMax, contScaleRawMin, contScaleRawMax;
     std::vector<double> contScaleRowAggMin, contScaleRowAggMax, contScaleRowRawMin,
         contScaleRowRawMax;

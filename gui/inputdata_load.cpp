@@ -118,10 +118,19 @@ bool InputData::readMCMCtraces() {
             F.push_back(f);
             at = reader.gotoNextLineContaining("<Iteration>", false);
         }
+        tracesource = mcmcFileKey();
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
+        // Half a trace would be plotted as if it were the whole run.
+        populations.clear();
+        alpha.clear();
+        beta.clear();
+        delta.clear();
+        F.clear();
+        tracesource.clear();
         std::cerr << e << std::endl;
+        std::cerr << "No MCMC traces kept from " << path << std::endl;
         return false;
     }
 }

@@ -79,6 +79,7 @@ bool InputData::runMCMC(RunProgress* progress) {
         // A cancelled run keeps what it sampled, closed by the tail like a finished one.
         sampler.exportXmlTail(os);
         file.commit();
+        ++mcmcchanges;
         if (!going) return false;
         std::cout << "success!" << std::endl;
         return true;

@@ -67,7 +67,7 @@ void ShowTree::line(wxDC& dc, const TreeGeometry&, int a0, int d0, int a1, int d
 void ShowTree::drawStub(wxDC& dc, const TreeGeometry& g, kiv::Node* n) {
     const TreePoint pt = nodePoint(g, getLefting(n), n->age);
     if (!pt.valid) return;
-    usePen(dc, kGrey, visgrid->treewidth);
+    usePen(dc, kGrey, treePenWidth(visgrid->treewidth));
     const int p = isylab ? pt.x : pt.y, d = isylab ? pt.y : pt.x;
     line(dc, g, p, d, p, g.E + 10);
 }
@@ -80,7 +80,7 @@ void ShowTree::drawBracket(wxDC& dc, const TreeGeometry& g, kiv::Node* n) {
     const int d = nodeDepth(g, n->age);
     const int la = isylab ? l.x : l.y, ld = isylab ? l.y : l.x;
     const int ra = isylab ? r.x : r.y, rd = isylab ? r.y : r.x;
-    usePen(dc, *wxBLACK, visgrid->treewidth);
+    usePen(dc, *wxBLACK, treePenWidth(visgrid->treewidth));
     line(dc, g, la, ld, la, d);
     line(dc, g, ra, rd, ra, d);
     line(dc, g, la, d, ra, d);
@@ -94,7 +94,7 @@ void ShowTree::show(wxDC& dc) {
     kiv::Node* root = dat->getRoot();
     if (!dat->hasTree() || root == nullptr) return;
     nodes = dat->getNodes();
-    usePen(dc, kGrey, visgrid->treewidth);
+    usePen(dc, kGrey, treePenWidth(visgrid->treewidth));
     const bool perPopulation = visgrid->datavis == DATAVIS_AGDATASIMPLE;
     if (!perPopulation)
         for (kiv::Node* n : nodes)

@@ -4,12 +4,16 @@
 
 #include "gui/labelplacement.h"
 
+int treePenWidth(int treewidth) {
+    return treewidth < 0 ? 0 : (treewidth > kMaxTreePen ? kMaxTreePen : treewidth);
+}
+
 TreeGeometry treeGeometry(bool isylab, int w, int h, double A, int treewidth, double rootage) {
     TreeGeometry g;
     g.isylab = isylab;
     g.A = A;
     g.E = (isylab ? h : w) - 10;
-    g.halfw = treewidth / 2;
+    g.halfw = treePenWidth(treewidth) / 2;
     g.rootage = rootage;
     // Normally the root lies 10 pixels (plus half a pen) from the outer edge; a panel too
     // thin for that puts it on the outer edge, and a tree of no age keeps every node on the

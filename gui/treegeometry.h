@@ -16,6 +16,10 @@ struct TreeGeometry {
     double rootage = 0;
 };
 
+// The pen width of the tree lines: treewidth, within 0..kMaxTreePen.
+constexpr int kMaxTreePen = 100;
+int treePenWidth(int treewidth);
+
 TreeGeometry treeGeometry(bool isylab, int w, int h, double A, int treewidth, double rootage);
 
 // The depth of a node of age a: E at age 0, towards the outer edge for older nodes.

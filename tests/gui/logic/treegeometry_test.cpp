@@ -44,6 +44,13 @@ TEST(TreeDepth, NoNaNReachesAPixelForADegenerateTreeOrPanel) {
     EXPECT_EQ(nodeDepth(thin, 0), 10);
 }
 
+TEST(TreePen, WidthsBeyondReasonClamp) {
+    EXPECT_EQ(treePenWidth(3), 3);
+    EXPECT_EQ(treePenWidth(-4), 0);
+    EXPECT_EQ(treePenWidth(100000), kMaxTreePen);
+    EXPECT_EQ(treeGeometry(true, 300, 50, 300, 100000, 1).halfw, kMaxTreePen / 2);
+}
+
 TEST(TreePoints, TopPanelsRunAlongXLeftPanelsAlongY) {
     const TreeGeometry top = treeGeometry(true, 400, 50, 400, 1, 2);
     const TreePoint p = nodePoint(top, 0.25, 1);

@@ -1,0 +1,325 @@
+// The matrix display at N = 500, 2000 and 5000 individuals in 10 populations with a tree,
+// in the default 850 x 850 heatmap: what a user waits for when the view, the data, the
+// limits, the order, the size or the colour scale change, a cached repaint, a scroll step
+// on a 5000 x 5000-pixel display, a tree click, and the label strips and trees; and the
+// drawing of one rectangle per cell for comparison. Runs under a display:
+//   scripts/with-xvfb.sh build/kivgui_display_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/scrolwin.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "gui/heatmap.h"
+#include "gui/inputdata.h"
+#include "gui/showlabels.h"
+#include "gui/showtree.h"
+#include "gui/treegeometry.h"
+#include "gui/visgrid.h"
+#include "gui/wholedisplay.h"
+#include "kiv/node.h"
+#include "tools/simdata.h"
+
+class BenchApp : public wxApp {
+  public:
+    bool OnInit() override {
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+namespace {
+
+constexpr int kPopulations = 10;
+
+// A balanced newick subtree over leaves [a, b) of names; populations are whole subtrees.
+std::string subtree(const std::vector<std::string>& names, int a, int b, double age) {
+    if (b - a == 1) return names[static_cast<std::size_t>(a)] + ":" + std::to_string(age);
+    const int m = (a + b) / 2;
+    const double child = age * 0.5;
+    return "(" + subtree(names, a, m, child) + "," + subtree(names, m, b, child) +
+           "):" + std::to_string(age - child);
+}
+
+std::string populationsTree(const kivsim::SimData& sim, const std::vector<int>& starts, int a,
+                            int b) {
+    if (b - a == 1) {
+        const int lo = starts[static_cast<std::size_t>(a)],
+                  hi = starts[static_cast<std::size_t>(a) + 1];
+        if (hi - lo == 1) return sim.names[static_cast<std::size_t>(lo)] + ":1.0";
+        const int m = (lo + hi) / 2;
+        return "(" + subtree(sim.names, lo, m, 0.05) + "," + subtree(sim.names, m, hi, 0.05) +
+               ")0.5:0.95";
+    }
+    const int m = (a + b) / 2;
+    return "(" + populationsTree(sim, starts, a, m) + "," + populationsTree(sim, starts, m, b) +
+           "):1.0";
+}
+
+// One data set of n simulated individuals with its tree, in a frame like the main window's.
+struct Scene {
+    explicit Scene(int n) {
+        char name[] = "/tmp/kiv_bench.XXXXXX";
+        dir = mkdtemp(name);
+        kivsim::SimOptions opts;
+        opts.n = n;
+        opts.k = kPopulations;
+        opts.seed = 11;
+        const kivsim::SimData sim = kivsim::simulate(opts);
+        {
+            std::ofstream out(dir + "/sim.csv");
+            kivsim::writeCopyFile(out, sim, 0.5);
+        }
+        std::vector<int> starts;
+        std::string pops;
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || sim.group[static_cast<std::size_t>(i)] != sim.group[i - 1]) {
+                if (i > 0) pops += ")";
+                pops += "(";
+                starts.push_back(i);
+            } else {
+                pops += ",";
+            }
+            pops += sim.names[static_cast<std::size_t>(i)];
+        }
+        pops += ")";
+        starts.push_back(n);
+        {
+            std::ofstream out(dir + "/tree.xml");
+            out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<Iteration>\n<Pop>"
+                << pops << "</Pop>\n</Iteration>\n<Tree>"
+                << populationsTree(sim, starts, 0, static_cast<int>(starts.size()) - 1)
+                << ";</Tree>\n</outputFile>\n";
+        }
+        data.setCopyDir(dir);
+        data.setCopyName("sim.csv");
+        if (!data.readCopyFile() || !data.readTree(wxString(dir + "/tree.xml")))
+            throw std::string("the benchmark data set did not load");
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1100, 1000));
+        auto* scrolled = new wxScrolledWindow(frame, wxID_ANY);
+        display = new KivDisplay(&data, &data2, scrolled, wxID_ANY);
+        display->setTreeXVis(true);
+        display->setTreeYVis(true);
+        display->setSize(wxSize(1100, 1000));  // heatmap 850 x 850 between trees, labels, bar
+        display->fit(false);
+        frame->Show();
+        wxYield();
+    }
+    std::string dir;
+    InputData data, data2;
+    wxFrame* frame;
+    KivDisplay* display;
+};
+
+Scene& scene(int n) {
+    static std::map<int, std::unique_ptr<Scene>> scenes;
+    auto& s = scenes[n];
+    if (!s) s = std::make_unique<Scene>(n);
+    return *s;
+}
+
+struct Canvas {
+    explicit Canvas(wxSize s) : bmp(s.x, s.y), dc(bmp) {}
+    wxBitmap bmp;
+    wxMemoryDC dc;
+};
+
+void reportMemory(benchmark::State& state) {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+    state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+void BM_ViewChange(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    bool coincidence = false;
+    for (auto _ : state) {
+        coincidence = !coincidence;  // raw data and aggregated data in turn
+        s.display->setDataVis(coincidence ? DATAVIS_AGDATA : DATAVIS_DATA);
+        h->show(c.dc);
+    }
+    s.display->setDataVis(DATAVIS_DATA);
+    reportMemory(state);
+}
+
+void BM_LimitsChange(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    bool fixed = false;
+    for (auto _ : state) {
+        fixed = !fixed;
+        s.display->setScaleMax(fixed ? 5.0 : -1);
+        h->show(c.dc);
+    }
+    s.display->setScaleMax(-1);
+    reportMemory(state);
+}
+
+void BM_OrderChange(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    h->show(c.dc);
+    for (auto _ : state) {
+        std::swap(s.data.order[10], s.data.order[20]);  // another window reorders
+        h->show(c.dc);
+    }
+    reportMemory(state);
+}
+
+void BM_ColourScaleChange(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        if (other)
+            s.display->setColours({{1, 1, 1}, {0, 0, 0}}, {1, 0});
+        else
+            h->defaultColours();
+        h->show(c.dc);
+    }
+    h->defaultColours();
+    reportMemory(state);
+}
+
+void BM_SizeChange(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    bool smaller = false;
+    for (auto _ : state) {
+        smaller = !smaller;
+        s.display->setSize(smaller ? wxSize(1090, 990) : wxSize(1100, 1000));
+        s.display->fit(false);
+        Canvas c(h->GetClientSize());
+        h->show(c.dc);
+    }
+    s.display->setSize(wxSize(1100, 1000));
+    s.display->fit(false);
+    reportMemory(state);
+}
+
+void BM_CachedRepaint(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    h->show(c.dc);
+    const long renders = h->renders();
+    for (auto _ : state) h->paintRegion(c.dc, wxRect(wxPoint(0, 0), h->GetClientSize()));
+    if (h->renders() != renders) state.SkipWithError("the picture was rendered again");
+    reportMemory(state);
+}
+
+void BM_ScrollStep(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    s.display->setSize(wxSize(5000, 5000));
+    s.display->fit(false);
+    const wxSize hs = h->GetClientSize();
+    Canvas c(hs);
+    h->paintRegion(c.dc, wxRect(0, 0, hs.x, 50));  // the picture, rendered once
+    int y = 0;
+    for (auto _ : state) {
+        y = (y + 50) % (hs.y - 50);
+        h->paintRegion(c.dc, wxRect(0, y, hs.x, 50));  // the strip a 50-pixel scroll exposes
+    }
+    state.counters["heatmap_px"] = static_cast<double>(hs.x) * hs.y;
+    reportMemory(state);
+    s.display->setSize(wxSize(1100, 1000));
+    s.display->fit(false);
+}
+
+void BM_TreeClick(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    ShowTree* tree = s.display->treeY;
+    Canvas c(h->GetClientSize());
+    h->show(c.dc);
+    for (auto _ : state) {
+        kiv::Node* root = s.data.getRoot();
+        const wxSize ts = tree->GetClientSize();
+        const TreeGeometry g = treeGeometry(true, ts.x, ts.y, s.display->visgrid->getMaxX(),
+                                            s.display->visgrid->treewidth, root->age);
+        const TreePoint p = nodePoint(g, tree->getLefting(root), root->age);
+        wxMouseEvent ev(wxEVT_LEFT_DOWN);
+        ev.SetEventObject(tree);
+        ev.m_x = p.x;
+        ev.m_y = p.y;
+        tree->ProcessWindowEvent(ev);  // swaps the root's subtrees, lays the tree out again
+        h->show(c.dc);                 // and the heatmap shows the new order
+    }
+    reportMemory(state);
+}
+
+void BM_LabelsAndTrees(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    wxVirtualPanel* panels[] = {s.display->labelX, s.display->labelY, s.display->treeX,
+                                s.display->treeY};
+    std::vector<std::unique_ptr<Canvas>> canvases;
+    for (wxVirtualPanel* p : panels)
+        canvases.push_back(std::make_unique<Canvas>(p->GetClientSize()));
+    for (auto _ : state)
+        for (std::size_t k = 0; k < 4; ++k) panels[k]->show(canvases[k]->dc);
+    reportMemory(state);
+}
+
+void BM_OneRectanglePerCell(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    Heatmap* h = s.display->heatmap;
+    Canvas c(h->GetClientSize());
+    for (auto _ : state) h->showCellByCell(c.dc);
+    reportMemory(state);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ViewChange)->Apply(sizes);
+BENCHMARK(BM_LimitsChange)->Apply(sizes);
+BENCHMARK(BM_OrderChange)->Apply(sizes);
+BENCHMARK(BM_ColourScaleChange)->Apply(sizes);
+BENCHMARK(BM_SizeChange)->Apply(sizes);
+BENCHMARK(BM_CachedRepaint)->Apply(sizes);
+BENCHMARK(BM_ScrollStep)->Apply(sizes);
+BENCHMARK(BM_TreeClick)->Apply(sizes);
+BENCHMARK(BM_LabelsAndTrees)->Apply(sizes);
+BENCHMARK(BM_OneRectanglePerCell)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GDK_BACKEND", "x11", 1);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
+    if (!wxTheApp->CallOnInit()) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "gui/organisecommands.h"
+
+#include <wx/msgdlg.h>
+
+#include "gui/inputdata.h"
+#include "gui/labelinds.h"
+#include "gui/nameswindow.h"
+#include "gui/popswindow.h"
+#include "gui/reorderall.h"
+#include "gui/reorderpop.h"
+
+namespace {
+
+template <class Window>
+Window* shown(Window* window) {
+    window->Show();
+    return window;
+}
+
+}  // namespace
+
+NamesWindow* openNamesWindow(InputData* data, const OpenerLink& mainWindow) {
+    return shown(new NamesWindow(data, mainWindow, wxID_ANY, "Edit Names"));
+}
+
+PopsWindow* openPopsWindow(InputData* data, const OpenerLink& mainWindow) {
+    if (data->popnames.size() < 2) {
+        wxMessageBox("No populations found.  You need to generate or load a valid tree file first.",
+                     "No populations", wxOK | wxCENTRE);
+        return nullptr;
+    }
+    return shown(new PopsWindow(data, mainWindow, wxID_ANY, "Edit Populations"));
+}
+
+ReorderAll* openReorderAll(InputData* data, const OpenerLink& opener) {
+    return shown(new ReorderAll(data, opener, wxID_ANY, "Reorder Continents / PCA order"));
+}
+
+ReorderPop* openReorderPop(InputData* data, int popnumber, const OpenerLink& opener) {
+    const wxString title = "Edit population: " + data->getPopName(popnumber, false);
+    return shown(new ReorderPop(popnumber, data, opener, wxID_ANY, title));
+}
+
+LabelWindow* openLabelWindow(InputData* data, LabelColours* display, const OpenerLink& mainWindow) {
+    return shown(new LabelWindow(data, display, mainWindow, wxID_ANY, "C Individuals"));
+}

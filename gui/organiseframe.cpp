@@ -1,0 +1,66 @@
+#include "gui/organiseframe.h"
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/icon.h>
+#include <wx/msgdlg.h>
+
+#include "gui/datasnapshot.h"
+#include "gui/kivgui_xpm.h"
+#include "gui/openerlink.h"
+
+void createOrganiseFrame(wxFrame* frame, wxWindow* parent, int id, const wxString& title,
+                         const wxSize& size, const wxString& name) {
+    frame->Create(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name);
+    frame->SetExtraStyle(frame->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    frame->SetSize(size);
+    frame->SetIcon(wxIcon(kivgui_xpm));
+}
+
+void showRefusal(const wxString& message, const wxString& caption) {
+    wxMessageBox(message, caption, wxOK | wxCENTRE);
+}
+
+bool readyToWrite(const OpenerLink& opener, const InputData* data, const DataSnapshot& built) {
+    if (!opener.alive()) {
+        showRefusal(
+            "The main window has been closed, so this window can no longer change the data set.",
+            "Main window closed");
+        return false;
+    }
+    if (data == nullptr || !built.matches(*data)) {
+        showRefusal(
+            "The data set has changed since this window was opened (another file or tree was "
+            "read, an order was changed elsewhere, or the workspace was emptied), so nothing "
+            "was written. Close this window and open it again.",
+            "Data set changed");
+        return false;
+    }
+    return true;
+}
+
+void followFrameSize(wxWindow* content, wxFrame* frame) {
+    const wxSize size = frame->GetSize();
+    content->SetSize(size.x - 10, size.y - 50);
+}
+
+void keepWithinScreen(wxFrame* frame) {
+    const int screen = wxDisplay::GetFromWindow(frame);
+    const wxRect area =
+        wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+    const wxSize size = frame->GetSize();
+    const wxSize kept(std::min(size.x, area.width), std::min(size.y, area.height));
+    if (kept != size) frame->SetSize(kept);
+}
+
+void makeColumnReadOnly(wxGrid* grid, int col) {
+    auto* attr = new wxGridCellAttr;
+    attr->SetReadOnly();
+    attr->SetBackgroundColour(wxColour(230, 230, 230));
+    grid->SetColAttr(col, attr);
+}
+
+void commitOpenEdit(wxGrid* grid) {
+    if (grid->IsCellEditControlEnabled()) grid->DisableCellEditControl();
+}

@@ -1,0 +1,120 @@
+#include "gui/pcaresult.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "gui/inputdata.h"
+#include "gui/support/inputdata_fixture.h"
+
+namespace kiv::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int fields(const std::string& line) {
+    int n = 1;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++n;
+    }
+    return n;
+}
+
+TEST(PcaResult, WithoutATreeEveryoneIsPopulationZeroAndThereAreNoNames) {
+    InputData data;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loadFourRows(data));
+    testing::internal::GetCapturedStdout();
+    const PcaResult r = computePca(data);
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r.svdM.size(), 4u);
+    ASSERT_EQ(r.eval.size(), 4u);
+    for (std::size_t k = 1; k < r.eval.size(); ++k) EXPECT_GE(r.eval[k - 1], r.eval[k]);
+    EXPECT_EQ(r.pops, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(r.numpops, 0);
+    EXPECT_TRUE(r.popnames.empty());
+    EXPECT_EQ(r.names, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(r.componentNames.back(), "Component 4");
+}
+
+// Rows A, B, C, D, Cont in populations (A,B), (C,D), (Cont); the user order shows
+// population 2 first.
+TEST(PcaResult, IndividualsTakeThePositionOfTheirPopulation) {
+    InputData data;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loadTreeDataSet(data));
+    testing::internal::GetCapturedStdout();
+    PcaResult r = computePca(data);
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r.numpops, 3);
+    EXPECT_EQ(r.popnames.size(), 3u);
+    std::vector<int> expected(5);
+    for (int position = 0; position < 3; ++position) {
+        for (int row : data.getIndInPopIndexes(position)) expected[row] = position;
+        EXPECT_EQ(r.popnames[position], data.getPopName(position).ToStdString());
+    }
+    EXPECT_EQ(r.pops, expected);
+
+    std::vector<int> order = data.getPopOrder();
+    std::swap(order[1], order[2]);
+    data.setPopOrder(order);
+    r = computePca(data);
+    for (int position = 0; position < 3; ++position)
+        for (int row : data.getIndInPopIndexes(position)) EXPECT_EQ(r.pops[row], position);
+}
+
+// The names go with the components they were computed with, whatever happens to the data
+// set afterwards; a name with a comma and quotes is one field.
+TEST(PcaResult, CsvOfTheSnapshot) {
+    InputData data;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loadFourRows(data));
+    testing::internal::GetCapturedStdout();
+    data.setName(1, "Smith, \"B\"");
+    const PcaResult r = computePca(data);
+    data.setName(1, "changed");
+    const std::vector<std::string> text = lines(r.csvText());
+    ASSERT_EQ(text.size(), 6u);
+    EXPECT_EQ(text[0], "Label,Component 1,Component 2,Component 3,Component 4");
+    EXPECT_EQ(text[2].substr(0, 2), "A,");
+    EXPECT_EQ(text[3].substr(0, 15), "\"Smith, \"\"B\"\"\",");
+    for (const std::string& line : text) EXPECT_EQ(fields(line), 5) << line;
+    // Column k + 1 of the individual lines is component k.
+    std::istringstream row(text[4].substr(2));
+    std::string cell;
+    std::getline(row, cell, ',');
+    EXPECT_NEAR(std::stod(cell), r.svdM[0][2], 1e-5);
+}
+
+TEST(PcaResult, RefusesDataItCannotAnalyse) {
+    InputData data;
+    EXPECT_EQ(pcaRefusal(data), "Load some data first, in the \"File/Manage Files\" menu.");
+    EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
+
+    testing::internal::CaptureStdout();
+    nameCopyFile(data, "plots_copy1.csv");
+    ASSERT_TRUE(data.readCopyFile());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pcaRefusal(data), "The PCA needs at least two individuals; the loaded data holds 1.");
+    EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    InputData ragged;
+    nameCopyFile(ragged, "plots_ragged.csv");
+    EXPECT_FALSE(ragged.readCopyFile());
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pcaRefusal(ragged), pcaRefusal(InputData()));
+}
+
+}  // namespace
+}  // namespace kiv::test
