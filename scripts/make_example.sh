@@ -7,12 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-if [ ! -x "$build_dir/kiv_simulate" ] || [ ! -x "$build_dir/kiv_make_example" ]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)" --target kiv_simulate kiv_make_example
-fi
-# The planted groups are clear at c = 2: a sample then finds the four of them.
-"$build_dir/kiv_simulate" --n 60 --k 4 --seed 7 --cfactor 2 \
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target kiv_simulate kiv_make_example >/dev/null
+# Four planted groups, not quite clear-cut: a sample finds four populations, and now and
+# then a fifth, so the coincidence shows some doubt.
+"$build_dir/kiv_simulate" --n 60 --k 4 --seed 7 --within 6.5 --between 4 --cfactor 2 \
   --fixed examples/example_fixed.txt --per-group 3 examples/example.csv
 "$build_dir/kiv_make_example" examples/example.csv examples/example_fixed.txt \
   examples/example_mcmc.xml examples/example_tree.xml examples/example_settings.xml \

@@ -82,7 +82,7 @@ std::vector<wxString> wrapped(wxDC& dc, const wxString& text, int width) {
 void numberMark(wxDC& dc, const wxPoint& at, const wxString& number) {
     dc.SetPen(wxPen(kRed, 2));
     dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawCircle(at, 11);
+    dc.DrawCircle(at, 10);
     dc.SetTextForeground(kRed);
     const wxSize s = dc.GetTextExtent(number);
     dc.DrawText(number, at.x - s.GetWidth() / 2, at.y - s.GetHeight() / 2);
@@ -96,11 +96,12 @@ void drawPicture(DataWindow* window, const wxString& outXpm, const wxString& out
     const wxPoint origin(8, 52);
     const wxBitmap scaled(
         shot.ConvertToImage().Scale(shown.GetWidth(), shown.GetHeight(), wxIMAGE_QUALITY_HIGH));
+    // A control's top left corner on the picture, where its number goes.
     const auto onPicture = [&](wxWindow* w) {
         const wxRect r = w->GetScreenRect();
         const wxPoint frame = window->GetScreenPosition();
-        return wxPoint(origin.x + int((r.GetX() - frame.x + r.GetWidth() / 2.0) * scale),
-                       origin.y + int((r.GetY() - frame.y + r.GetHeight() / 2.0) * scale));
+        return wxPoint(origin.x + int((r.GetX() - frame.x) * scale) + 2,
+                       origin.y + int((r.GetY() - frame.y) * scale) + 2);
     };
 
     wxBitmap picture(kPicture);
@@ -134,7 +135,8 @@ void drawPicture(DataWindow* window, const wxString& outXpm, const wxString& out
     };
     wxFont small(wxFontInfo(10));
     wxFont bold(wxFontInfo(10).Bold());
-    // The notes follow their controls down the page, none over another.
+    // The notes follow their controls down the page, none over another; a note and its
+    // control carry the same number.
     std::vector<std::pair<int, const Note*>> order;
     for (const Note& n : notes) order.push_back({onPicture(n.target).y, &n});
     std::sort(order.begin(), order.end(),
@@ -149,8 +151,6 @@ void drawPicture(DataWindow* window, const wxString& outXpm, const wxString& out
         const int top = std::max(nextTop, targetY - height / 2);
         const wxPoint mark(kNotesLeft + 14, top + 10);
         const wxPoint target = onPicture(note->target);
-        dc.SetPen(wxPen(kRed, 2));
-        dc.DrawLine(target.x + 12, target.y, mark.x - 11, mark.y);
         dc.SetFont(bold);
         numberMark(dc, mark, note->number);
         numberMark(dc, target, note->number);

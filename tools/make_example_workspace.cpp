@@ -2,7 +2,7 @@
 // the file manager does: reads the data with its fixed file, runs an MCMC sample with the
 // file's factor c, reads it back, builds the population tree from it and writes the tree
 // file, then writes a settings file that opens all of them with the trees, the labels, the
-// aggregated copy data above the diagonal and the pairwise coincidence below it.
+// pairwise coincidence of the sample as the heatmap.
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -32,9 +32,9 @@ const char* const kUsage =
 // The main window as a new user should first meet the example.
 class ExampleWindow : public settingsfile::SettingsWindowSide {
   public:
-    long mainView() const override { return DATAVIS_AGDATA; }
-    long secondView() const override { return DATAVIS_PC; }
-    bool view2Enabled() const override { return true; }
+    long mainView() const override { return DATAVIS_PC; }
+    long secondView() const override { return DATAVIS_SAME; }
+    bool view2Enabled() const override { return false; }
     bool useSecondData() const override { return false; }
     double popSizeScale() const override { return 1; }
     std::vector<std::string> labelColours() const override { return {}; }

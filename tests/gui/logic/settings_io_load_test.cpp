@@ -178,9 +178,9 @@ TEST_F(SettingsLoadTest, TheExampleWorkspaceOpensWhole) {
     EXPECT_EQ(report.str(), "");
     EXPECT_TRUE(l.first.copyRead && l.first.pcmRead && l.first.treeRead);
     EXPECT_TRUE(l.orderReapplied);
-    EXPECT_EQ(window.main, DATAVIS_AGDATA);
-    EXPECT_EQ(window.second, DATAVIS_PC);
-    EXPECT_TRUE(window.enabled2);
+    EXPECT_EQ(window.main, DATAVIS_PC);
+    EXPECT_EQ(window.second, DATAVIS_SAME);
+    EXPECT_FALSE(window.enabled2);
     EXPECT_EQ(one.getNumPops(), 4);
     EXPECT_EQ(consistency, 0);
     EXPECT_TRUE(window.view.showXtree.value_or(false) && window.view.showYlab.value_or(false));

@@ -72,7 +72,7 @@ class ExampleWorkspaceTest : public MainWindowTest {
     std::unique_ptr<SettingsIO> exampleSettings;
 };
 
-TEST_F(ExampleWorkspaceTest, TheReadmesRunCommandOpensHeatmapTreeLabelsAndCoincidence) {
+TEST_F(ExampleWorkspaceTest, TheReadmesRunCommandOpensTheCoincidenceHeatmapWithTreesAndLabels) {
     kiv::CommandLineArgs args;
     args.kivrafile = "examples/example_settings.xml";
     ModalAnswerer answers;
@@ -83,16 +83,17 @@ TEST_F(ExampleWorkspaceTest, TheReadmesRunCommandOpensHeatmapTreeLabelsAndCoinci
     ASSERT_TRUE(one->hasData() && one->hasPCM() && one->hasTree());
     EXPECT_EQ(one->getNumPops(), 4);
     KivDisplay* display = example->getKivDisplay();
-    EXPECT_EQ(display->getDataVis(), DATAVIS_AGDATA);
-    EXPECT_EQ(display->getSecondVis(), DATAVIS_PC);
-    EXPECT_TRUE(example->viewaggregatedData->IsChecked());
-    EXPECT_TRUE(example->view2Enable->IsChecked());
-    EXPECT_TRUE(example->view2Coincidence->IsChecked());
+    EXPECT_EQ(display->getDataVis(), DATAVIS_PC);
+    EXPECT_EQ(display->getSecondVis(), DATAVIS_SAME);
+    EXPECT_TRUE(example->viewCoincidence->IsChecked());
+    EXPECT_TRUE(example->viewData->IsEnabled() && example->viewaggregatedData->IsEnabled());
 
     const wxImage picture = pictureOf(display);
     const Counts heat = countIn(picture, display->heatmap->GetRect());
-    EXPECT_GT(heat.coloured, heat.white);  // cells coloured by the scale
-    EXPECT_GT(heat.colours.size(), 20u);   // many different values
+    // Four blocks of individuals that were always together (the top of the scale), a few in
+    // doubt between them, white where two individuals never shared a population.
+    EXPECT_GT(heat.coloured, heat.white / 4);
+    EXPECT_GT(heat.colours.size(), 10u);
     const Counts treeX = countIn(picture, display->treeX->GetRect());
     const Counts treeY = countIn(picture, display->treeY->GetRect());
     EXPECT_GT(treeX.dark, 50);  // branches drawn
