@@ -8,6 +8,7 @@
 #include "gui/inputdata.h"
 #include "gui/visgrid.h"
 #include "kiv/data.h"
+#include "kiv/node.h"
 #include "kiv/state.h"
 
 namespace {
@@ -235,10 +236,8 @@ void renderHeatmap(const HeatmapCells& cells, const VisGrid& grid, const ColourS
 }
 
 void Signature::add(std::uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-        h ^= (v >> (8 * k)) & 0xff;
-        h *= 1099511628211ull;
-    }
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
 }
 
 void Signature::add(double v) {
@@ -286,4 +285,50 @@ void addDataSet(Signature& sig, const InputData* dat, bool withOrders) {
     sig.add(dat->defaultorder);
     sig.add(dat->poporder);
     sig.add(dat->treepoporder);
+}
+
+void Signature::add(const wxString& s) {
+    const wxScopedCharBuffer utf8 = s.utf8_str();
+    add(static_cast<std::uint64_t>(utf8.length()));
+    for (std::size_t k = 0; k < utf8.length(); ++k)
+        add(static_cast<std::uint64_t>(static_cast<unsigned char>(utf8.data()[k])));
+}
+
+void addNames(Signature& sig, const InputData* dat) {
+    if (dat == nullptr) return;
+    sig.add(static_cast<std::uint64_t>(dat->renamed.size()));
+    for (const wxString& s : dat->renamed) sig.add(s);
+    for (const wxString& s : dat->popnames) sig.add(s);
+    sig.add(dat->displaylabels);
+}
+
+void addTree(Signature& sig, const InputData* dat) {
+    addDataSet(sig, dat, true);
+    if (dat == nullptr) return;
+    sig.add(dat->popnodes);
+    sig.add(dat->contindex);
+    for (const kiv::Node* n : dat->getNodes()) {
+        sig.add(n->lefting);
+        sig.add(n->age);
+        sig.add(static_cast<std::uint64_t>(n->popnodeid));
+        sig.add(addressOf(n->left));
+        sig.add(addressOf(n->right));
+    }
+}
+
+void addGrid(Signature& sig, const VisGrid& g) {
+    sig.add(static_cast<std::uint64_t>(g.datavis));
+    sig.add(static_cast<std::uint64_t>(g.n));
+    sig.add(g.gridx);
+    sig.add(g.gridy);
+    sig.add(g.fontsize);
+    sig.add(static_cast<std::uint64_t>(g.treewidth));
+    sig.add(static_cast<std::uint64_t>(g.labelgap));
+    sig.add(static_cast<std::uint64_t>(g.usePopLabels * 1 + g.perpPopLabels * 2 +
+                                       g.useClassificationLabels * 4 + g.contsenabledx * 8 +
+                                       g.contsenabledy * 16));
+    sig.add(g.scaleformat);
+    sig.add(static_cast<std::uint64_t>(g.labelCol.size()));
+    for (const Rgb& c : g.labelCol) sig.add(static_cast<std::uint64_t>(c.r << 16 | c.g << 8 | c.b));
+    if (g.laborder != nullptr) sig.add(*g.laborder);
 }

@@ -69,6 +69,7 @@ class Signature {
     void add(double v);
     void add(const std::vector<int>& v);
     void add(const std::vector<double>& v);
+    void add(const wxString& s);
     std::uint64_t value() const { return h; }
 
   private:
@@ -79,6 +80,13 @@ class Signature {
 // identity and sizes of its matrices, and, when withOrders, its display orders (the colour
 // limits do not depend on them).
 void addDataSet(Signature& sig, const InputData* dat, bool withOrders);
+
+// What the trees draw depends on: the data set, and the tree's shape and layout.
+void addTree(Signature& sig, const InputData* dat);
+// What the label strips draw depends on beside that: the names and label flags.
+void addNames(Signature& sig, const InputData* dat);
+// The view options and the cell grid.
+void addGrid(Signature& sig, const VisGrid& grid);
 
 // The largest heatmap, in pixels, that is rendered and kept whole; a larger one is rendered
 // only where it is painted, and an export that large is refused.

@@ -172,8 +172,8 @@ class InputData {
     void unloadTreeFile();
 
     // Loads. Each reports its progress on the standard output, a failure on the standard
-    // error stream, and returns false on failure. A failed readCopyFile or readTree leaves
-    // the data set as it was.
+    // error stream, and returns false on failure; a failed load leaves the data set as it
+    // was (a result file's head values included).
     bool readCopyFile();
     bool readPairwiseCoincidence();
     bool readMCMCtraces();
@@ -289,6 +289,9 @@ class InputData {
     void installTree(std::unique_ptr<kiv::Inf1> newtree, std::unique_ptr<kiv::State> newbest,
                      std::unique_ptr<kiv::Data> newtreedata);
     void deriveFromTree();
+    struct HeadValues;
+    HeadValues headValues() const;
+    void restoreHeadValues(const HeadValues& h);
     void readHeaderValues(const std::string& path);
     bool readTreeFile(const std::string& path);
     void refuseBadPopOrder(const std::vector<int>& vec, const char* where) const;

@@ -4,6 +4,7 @@
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
+#include "kiv/blockpartition.h"
 #include "kiv/continentscaling.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
@@ -25,6 +26,7 @@ bool InputData::readCopyFile() {
             std::cout << "reading fixed file: " << fixed << std::endl;
             fresh->makeSuperFromFile(fixed);
         }
+        kiv::checkScorable(*fresh);
         std::cout << "success..." << std::endl;
         const int N = fresh->getDim();
         std::vector<int> neworder(static_cast<std::size_t>(N));
@@ -74,11 +76,32 @@ void InputData::readHeaderValues(const std::string& path) {
     }
 }
 
+// The head values a result file sets, kept so that a file that fails to read leaves them
+// as they were.
+struct InputData::HeadValues {
+    double mcmcconst;
+    long mcmcburnin, mcmcrunlength, mcmcskip;
+    wxString readdatafilename;
+};
+
+InputData::HeadValues InputData::headValues() const {
+    return {mcmcconst, mcmcburnin, mcmcrunlength, mcmcskip, readdatafilename};
+}
+
+void InputData::restoreHeadValues(const HeadValues& h) {
+    mcmcconst = h.mcmcconst;
+    mcmcburnin = h.mcmcburnin;
+    mcmcrunlength = h.mcmcrunlength;
+    mcmcskip = h.mcmcskip;
+    readdatafilename = h.readdatafilename;
+}
+
 bool InputData::readPairwiseCoincidence() {
     noteChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
+    const HeadValues before = headValues();
     try {
         readHeaderValues(path);
         kiv::KvXml reader(path);
@@ -87,6 +110,7 @@ bool InputData::readPairwiseCoincidence() {
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
+        restoreHeadValues(before);
         std::cerr << e << std::endl;
         return false;
     }
@@ -96,33 +120,39 @@ bool InputData::readMCMCtraces() {
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
+    const HeadValues before = headValues();
     try {
         readHeaderValues(path);
-        populations.clear();
-        alpha.clear();
-        beta.clear();
-        delta.clear();
-        F.clear();
+        std::vector<double> pops, alphas, betas, deltas, fs;
         kiv::KvXml reader(path);
         const std::vector<double> bvec = defaultPrior(mcmcconst);
         kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
         while (!reader.eof() && at >= 0) {
-            const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
-                               nullptr, kDataInference, kModelType);
-            const double p = s.getP(), a = s.getAlpha(), b = s.getSumBeta(-1), dl = s.getDelta(0),
-                         f = s.getBetaF(0);
-            populations.push_back(p);
-            alpha.push_back(a);
-            beta.push_back(b);
-            delta.push_back(dl);
-            F.push_back(f);
+            try {
+                const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
+                                   nullptr, kDataInference, kModelType);
+                pops.push_back(s.getP());
+                alphas.push_back(s.getAlpha());
+                betas.push_back(s.getSumBeta(-1));
+                deltas.push_back(s.getDelta(0));
+                fs.push_back(s.getBetaF(0));
+            } catch (const std::string& e) {
+                kiv::failInBlock(reader, static_cast<int>(pops.size()), e);
+            }
             at = reader.gotoNextLineContaining("<Iteration>", false);
         }
+        populations.swap(pops);
+        alpha.swap(alphas);
+        beta.swap(betas);
+        delta.swap(deltas);
+        F.swap(fs);
         tracesource = mcmcFileKey();
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
-        // Half a trace would be plotted as if it were the whole run.
+        // The old traces belong to another file, and half of this one would be plotted as
+        // if it were the whole run: none are kept.
+        restoreHeadValues(before);
         populations.clear();
         alpha.clear();
         beta.clear();

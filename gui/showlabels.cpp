@@ -8,6 +8,7 @@
 
 #include "gui/errorbox.h"
 #include "gui/heatmap.h"
+#include "gui/heatmaprender.h"
 #include "gui/inputdata.h"
 #include "gui/labelplacement.h"
 #include "gui/visgrid.h"
@@ -111,8 +112,9 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
         const int p = textpts[k];
         const int i = (*order)[k];
         const wxString name = dat->getName(i);
-        wxCoord tw, th, rw = 0, rh = 0;
-        dc.GetTextExtent(name, &tw, &th);
+        const wxSize t = extentOf(dc, name, true);
+        const wxCoord tw = t.x, th = t.y;
+        wxCoord rw = 0, rh = 0;
         const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
         wxString range;
         if (continent) {
@@ -165,8 +167,9 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (!(f >= 0 && f <= 1)) continue;
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
-        wxCoord tw, th, rw = 0, rh = 0;
-        dc.GetTextExtent(name, &tw, &th);
+        const wxSize t = extentOf(dc, name, true);
+        const wxCoord tw = t.x, th = t.y;
+        wxCoord rw = 0, rh = 0;
         if (tw == 0 || th == 0) continue;
         const bool cont = k < G;
         const bool continent = cont && dat->getUseMod();
@@ -205,6 +208,18 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
     }
 }
 
+wxSize ShowLabels::extentOf(wxDC& dc, const wxString& text, bool big) {
+    const int points = big ? textsize : static_cast<int>(0.66 * textsize);
+    if (extents.size() > 100000) extents.clear();
+    const auto key = std::make_pair(big ? points : -points, text);
+    const auto known = extents.find(key);
+    if (known != extents.end()) return known->second;
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    extents[key] = wxSize(w, h);
+    return wxSize(w, h);
+}
+
 void ShowLabels::show(wxDC& dc) {
     setGrid();
     const wxSize panel = GetClientSize();
@@ -222,9 +237,19 @@ void ShowLabels::show(wxDC& dc) {
         drawIndividualLabels(dc, W, H);
 }
 
+std::uint64_t ShowLabels::pictureSignature() {
+    setGrid();
+    Signature sig;
+    addGrid(sig, *visgrid);
+    addTree(sig, dat);
+    addNames(sig, dat);
+    sig.add(textpts);
+    sig.add(static_cast<std::uint64_t>(textsize));
+    return sig.value();
+}
+
 void ShowLabels::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    show(dc);
+    kept.paint(this, pictureSignature());
 }
 
 void ShowLabels::OnSize(wxSizeEvent& event) {

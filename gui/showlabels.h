@@ -1,8 +1,14 @@
 #ifndef KIV_GUI_SHOWLABELS_H
 #define KIV_GUI_SHOWLABELS_H
 
+#include <wx/gdicmn.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "gui/panelpicture.h"
 #include "gui/virtualpanel.h"
 
 namespace kiv {
@@ -39,13 +45,23 @@ class ShowLabels : public wxVirtualPanel {
     const std::vector<int>& labelPoints() const { return textpts; }
     int labelTextSize() const { return textsize; }
 
+    // How many times the kept picture was drawn anew (for tests).
+    long pictureDraws() const { return kept.draws(); }
+
   private:
+    std::uint64_t pictureSignature();
+    PanelPicture kept;
     long axisLength() const;
     const std::vector<int>& axisGrid() const;
     void drawClassification(wxDC& dc, int W, int H);
     void drawIndividualLabels(wxDC& dc, int W, int H);
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
+    // The extent of text in the label font (big) or the small one, measured once per font
+    // size: a strip measures the same names on every drawing.
+    wxSize extentOf(wxDC& dc, const wxString& text, bool big);
+
+    std::map<std::pair<int, wxString>, wxSize> extents;
     int mysize = 50;
     wxPanel* m_parent;
     InputData* dat;

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 
 #include "gui/errorbox.h"
+#include "gui/heatmaprender.h"
 #include "gui/inputdata.h"
 #include "gui/labelplacement.h"
 #include "gui/treegeometry.h"
@@ -56,34 +57,38 @@ TreeGeometry ShowTree::geometryFor(int w, int h) const {
     return treeGeometry(isylab, w, h, A, visgrid->treewidth, root ? root->age : 0);
 }
 
-void ShowTree::line(wxDC& dc, const TreeGeometry&, int a0, int d0, int a1, int d1) {
+namespace {
+
+enum SegmentColour { kGreySegment = 0, kBlackSegment = 1 };
+
+}  // namespace
+
+void ShowTree::addLine(int colour, int a0, int d0, int a1, int d1) {
     if (isylab)
-        dc.DrawLine(a0, d0, a1, d1);
+        segments.push_back(TreeSegment{colour, a0, d0, a1, d1});
     else
-        dc.DrawLine(d0, a0, d1, a1);
+        segments.push_back(TreeSegment{colour, d0, a0, d1, a1});
 }
 
 // A grey stub from the node's point to the edge facing the heatmap.
-void ShowTree::drawStub(wxDC& dc, const TreeGeometry& g, kiv::Node* n) {
+void ShowTree::addStub(const TreeGeometry& g, kiv::Node* n) {
     const TreePoint pt = nodePoint(g, getLefting(n), n->age);
     if (!pt.valid) return;
-    usePen(dc, kGrey, treePenWidth(visgrid->treewidth));
     const int p = isylab ? pt.x : pt.y, d = isylab ? pt.y : pt.x;
-    line(dc, g, p, d, p, g.E + 10);
+    addLine(kGreySegment, p, d, p, g.E + 10);
 }
 
 // The black bracket of a node with two children.
-void ShowTree::drawBracket(wxDC& dc, const TreeGeometry& g, kiv::Node* n) {
+void ShowTree::addBracket(const TreeGeometry& g, kiv::Node* n) {
     const TreePoint l = nodePoint(g, getLefting(n->left), n->left->age);
     const TreePoint r = nodePoint(g, getLefting(n->right), n->right->age);
     if (!l.valid || !r.valid) return;
     const int d = nodeDepth(g, n->age);
     const int la = isylab ? l.x : l.y, ld = isylab ? l.y : l.x;
     const int ra = isylab ? r.x : r.y, rd = isylab ? r.y : r.x;
-    usePen(dc, *wxBLACK, treePenWidth(visgrid->treewidth));
-    line(dc, g, la, ld, la, d);
-    line(dc, g, ra, rd, ra, d);
-    line(dc, g, la, d, ra, d);
+    addLine(kBlackSegment, la, ld, la, d);
+    addLine(kBlackSegment, ra, rd, ra, d);
+    addLine(kBlackSegment, la, d, ra, d);
 }
 
 void ShowTree::show(wxDC& dc) {
@@ -94,28 +99,38 @@ void ShowTree::show(wxDC& dc) {
     kiv::Node* root = dat->getRoot();
     if (!dat->hasTree() || root == nullptr) return;
     nodes = dat->getNodes();
-    usePen(dc, kGrey, treePenWidth(visgrid->treewidth));
+    segments.clear();
     const bool perPopulation = visgrid->datavis == DATAVIS_AGDATASIMPLE;
     if (!perPopulation)
         for (kiv::Node* n : nodes)
-            if (n->left == nullptr && n->right == nullptr && n->father != nullptr)
-                drawStub(dc, g, n);
+            if (n->left == nullptr && n->right == nullptr && n->father != nullptr) addStub(g, n);
     for (kiv::Node* n : nodes) {
         const bool popnode = n->popnodeid == n->id;
         if (n->left != nullptr && n->right != nullptr) {
             if (n->popnodeid > 0 && perPopulation) {
-                if (popnode) drawStub(dc, g, n);
+                if (popnode) addStub(g, n);
             } else {
-                drawBracket(dc, g, n);
+                addBracket(g, n);
             }
         } else if (popnode && perPopulation && n->father != nullptr) {
-            drawStub(dc, g, n);
+            addStub(g, n);
         }
     }
+    // The root's stem, in the colour of the last line (grey when there was none).
     const TreePoint r = nodePoint(g, getLefting(root), root->age);
-    if (!r.valid) return;
-    const int a = isylab ? r.x : r.y, d = isylab ? r.y : r.x;
-    line(dc, g, a, d, a, rootStemEnd(g));
+    if (r.valid) {
+        const int a = isylab ? r.x : r.y, d = isylab ? r.y : r.x;
+        addLine(segments.empty() ? kGreySegment : segments.back().colour, a, d, a, rootStemEnd(g));
+    }
+    const int width = treePenWidth(visgrid->treewidth);
+    int current = -1;
+    for (const TreeSegment& s : withoutRepeats(segments)) {
+        if (s.colour != current) {
+            usePen(dc, s.colour == kBlackSegment ? *wxBLACK : kGrey, width);
+            current = s.colour;
+        }
+        dc.DrawLine(s.x0, s.y0, s.x1, s.y1);
+    }
 }
 
 bool ShowTree::clickedBeforeContinent(const TreeGeometry& g, long m) {
@@ -159,9 +174,15 @@ void ShowTree::OnLeftDown(wxMouseEvent& event) {
     m_parent->Refresh(true);
 }
 
+std::uint64_t ShowTree::pictureSignature() {
+    Signature sig;
+    addGrid(sig, *visgrid);
+    addTree(sig, dat);
+    return sig.value();
+}
+
 void ShowTree::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    show(dc);
+    kept.paint(this, pictureSignature());
 }
 
 void ShowTree::OnSize(wxSizeEvent& event) {

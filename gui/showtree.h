@@ -1,8 +1,11 @@
 #ifndef KIV_GUI_SHOWTREE_H
 #define KIV_GUI_SHOWTREE_H
 
+#include <cstdint>
 #include <vector>
 
+#include "gui/panelpicture.h"
+#include "gui/treegeometry.h"
 #include "gui/virtualpanel.h"
 
 namespace kiv {
@@ -11,7 +14,6 @@ class Node;
 class InputData;
 class KivDisplay;
 class VisGrid;
-struct TreeGeometry;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxSizeEvent;
@@ -35,11 +37,18 @@ class ShowTree : public wxVirtualPanel {
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
 
+    // How many times the kept picture was drawn anew (for tests).
+    long pictureDraws() const { return kept.draws(); }
+
   private:
+    std::uint64_t pictureSignature();
+    PanelPicture kept;
     TreeGeometry geometryFor(int w, int h) const;
-    void drawStub(wxDC& dc, const TreeGeometry& g, kiv::Node* n);
-    void drawBracket(wxDC& dc, const TreeGeometry& g, kiv::Node* n);
-    void line(wxDC& dc, const TreeGeometry& g, int a0, int d0, int a1, int d1);
+    // The lines of the drawing, in drawing order, into segments.
+    void addStub(const TreeGeometry& g, kiv::Node* n);
+    void addBracket(const TreeGeometry& g, kiv::Node* n);
+    void addLine(int colour, int a0, int d0, int a1, int d1);
+    std::vector<TreeSegment> segments;
     // The continent at the click, or -1.
     bool clickedBeforeContinent(const TreeGeometry& g, long m);
 

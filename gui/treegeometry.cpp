@@ -1,6 +1,7 @@
 #include "gui/treegeometry.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "gui/labelplacement.h"
 
@@ -65,4 +66,31 @@ long nearestPoint(const std::vector<TreePoint>& points, int mx, int my, long lon
     }
     *distance = bestD;
     return best;
+}
+
+namespace {
+
+struct SegmentHash {
+    std::size_t operator()(const TreeSegment& s) const {
+        std::size_t h = static_cast<std::size_t>(s.colour);
+        for (int v : {s.x0, s.y0, s.x1, s.y1}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+        return h;
+    }
+};
+
+struct SegmentEqual {
+    bool operator()(const TreeSegment& a, const TreeSegment& b) const {
+        return a.colour == b.colour && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+    }
+};
+
+}  // namespace
+
+std::vector<TreeSegment> withoutRepeats(const std::vector<TreeSegment>& segments) {
+    std::unordered_set<TreeSegment, SegmentHash, SegmentEqual> seen;
+    seen.reserve(segments.size());
+    std::vector<TreeSegment> out;
+    for (const TreeSegment& s : segments)
+        if (seen.insert(s).second) out.push_back(s);
+    return out;
 }

@@ -41,4 +41,14 @@ int rootStemEnd(const TreeGeometry& g);
 long nearestPoint(const std::vector<TreePoint>& points, int mx, int my, long long* distance);
 constexpr long long kHitDistance = 100;
 
+// A line of the tree drawing, in panel coordinates, in one of the tree's colours.
+struct TreeSegment {
+    int colour = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The segments in drawing order with those left out that repeat one already drawn in the
+// same colour: a large tree in a small panel maps most of its lines onto a few pixels.
+std::vector<TreeSegment> withoutRepeats(const std::vector<TreeSegment>& segments);
+
 #endif

@@ -13,13 +13,6 @@ namespace {
 const char* const kGroupChars = "(),";
 const char* const kBlockStart = "<Iteration>";
 
-// The line reader's matching rule: the text from the line's first "<" begins with tag.
-bool startsWithTag(const std::string& line, const char* tag) {
-    const std::string::size_type open = line.find('<');
-    return open != std::string::npos &&
-           line.compare(open, std::char_traits<char>::length(tag), tag) == 0;
-}
-
 bool holds(const std::string& line, const char* text) {
     return line.find(text) != std::string::npos;
 }
@@ -115,7 +108,7 @@ std::string BlockPartitionReader::readBlockPopLine() {
     for (;;) {
         const KvXml::Pos here = reader->tellg();
         std::string line = reader->getLine();
-        if (!first && startsWithTag(line, kBlockStart)) {
+        if (!first && beginsIterationBlock(line)) {
             // The next block began before this one ended: leave the reader at its start.
             reader->clear();
             reader->seekg(here);
@@ -123,7 +116,7 @@ std::string BlockPartitionReader::readBlockPopLine() {
             break;
         }
         first = false;
-        const bool last = holds(line, "</Iteration>") || reader->eof();
+        const bool last = endsIterationBlock(line) || reader->eof();
         if (holds(line, "<Pop>")) popline = std::move(line);
         if (last) break;
     }
@@ -143,12 +136,15 @@ bool BlockPartitionReader::next(BlockPartition* out) {
     try {
         parse(popline, out);
     } catch (const std::string& msg) {
-        std::cerr << reader->fileName() << ": iteration block " << count << ": " << msg
-                  << std::endl;
-        throw;
+        failInBlock(*reader, count, msg);
     }
     ++count;
     return true;
+}
+
+void failInBlock(const KvXml& reader, int block, const std::string& message) {
+    std::cerr << reader.fileName() << ": iteration block " << block << ": " << message << std::endl;
+    throw message;
 }
 
 }  // namespace kiv

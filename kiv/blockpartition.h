@@ -27,9 +27,9 @@ struct BlockPartition {
 // name (a row without a name answers to its decimal index), and every row must be placed
 // exactly once, so a file written for another data set is refused, not misread.
 //
-// A block runs from its "<Iteration>" line to its "</Iteration>" line, or to the end of
-// the file. A block that lacks its end line ends before the next "<Iteration>" line: its
-// population line is never taken from the block after it.
+// Blocks begin and end as beginsIterationBlock and endsIterationBlock (kiv/kvxml.h) say:
+// a block that lacks its end line ends before the next block, so its population line is
+// never taken from the block after it.
 class BlockPartitionReader {
   public:
     // Reads blocks from the reader's current position on; neither pointer is owned.
@@ -61,6 +61,11 @@ class BlockPartitionReader {
     KvXml::Pos nextBlock = -1;  // start of a block met while reading the one before
     int count = 0;
 };
+
+// Reports a failure of iteration block `block` (counted from 0) of the reader's file on
+// the standard error stream as "FILE: iteration block N: message", and throws the message
+// on. Every reader of result-file blocks reports its failures this way.
+[[noreturn]] void failInBlock(const KvXml& reader, int block, const std::string& message);
 
 }  // namespace kiv
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <locale>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -91,6 +92,7 @@ class Data::FileReader {
     void checkRowName(std::string_view token) const;
     double readValue(std::string_view token, std::size_t column) const;
     void checkSquare(const Data& d) const;
+    void checkSums(const Data& d) const;
 
     const std::string display;
     const int ignore;
@@ -130,9 +132,14 @@ void Data::FileReader::readLine(std::string& line) {
 }
 
 void Data::FileReader::readCfactor(const std::string& line) {
-    if (!Data::cfactorOf(line, &cfactor)) {
+    double value = -1;
+    if (!Data::cfactorOf(line, &value)) {
         std::cerr << where() << "#Cfactor line holds no value; it is ignored" << std::endl;
+        return;
     }
+    // The other bad values of c (0 and below) are refused where c is used.
+    if (!std::isfinite(value)) throw where() + "the factor c of the #Cfactor line is not finite";
+    cfactor = value;
 }
 
 void Data::FileReader::readHeader(const std::string& line, bool recipient) {
@@ -254,6 +261,17 @@ void Data::FileReader::moveInto(Data& d) {
     d.neff.assign(d.data.size(), 1);
     d.ignoresuper.assign(d.data.size(), false);
     d.computeSums();
+    checkSums(d);
+}
+
+// Every value is finite, but their sums need not be.
+void Data::FileReader::checkSums(const Data& d) const {
+    for (std::size_t i = 0; i < d.data.size(); ++i)
+        if (!std::isfinite(d.datarowsums[i]))
+            throw where(rowLines[i]) + "the values of row " + quoteToken(d.getnames(i)) +
+                " add up to more than the largest number";
+    if (!std::isfinite(d.sumXall))
+        throw display + ": the values of the matrix add up to more than the largest number";
 }
 
 Data::Data(std::string filename, int ignore, bool yhead, bool xhead) {
@@ -276,6 +294,28 @@ void Data::readStream(std::istream& in, const std::string& displayname, int igno
     while (std::getline(in, line)) reader.readLine(line);
     if (in.bad()) throw displayname + ": the file could not be read to its end";
     reader.moveInto(*this);
+}
+
+void checkScorable(const Data& d) {
+    const std::string head = d.getFileName() + ": the model cannot score this matrix: ";
+    const int rows = d.getDim();
+    if (rows < 2) throw head + "it needs at least two rows, and it has " + std::to_string(rows);
+    const double total = d.allsum();
+    if (!std::isfinite(total)) throw head + "its values add up to more than the largest number";
+    for (int i = 0; i < rows; ++i) {
+        const double sum = d.rowsum(i);
+        if (!(sum > 0))
+            throw head + "row " + quoteToken(d.getnames(i)) + " copies nothing (its values add " +
+                "up to 0)";
+        if (sum < kSmallestRowShare * total) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text << head << "row " << quoteToken(d.getnames(i)) << " copies too little beside "
+                 << "the whole matrix (" << sum << " of " << total
+                 << "), so the model's running sums cannot keep it apart from 0";
+            throw text.str();
+        }
+    }
 }
 
 Data::Data(const Data* datin) {

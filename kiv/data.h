@@ -103,6 +103,17 @@ class Data {
     mutable std::unordered_map<std::string, int> nameindex;
 };
 
+// The share of the whole matrix below which a row's sum is lost to rounding in the
+// totals the sampler keeps by adding and subtracting row sums.
+constexpr double kSmallestRowShare = 1e-9;
+
+// Whether the model can score partitions of d: at least two rows, each copying something
+// and not so little beside the whole (kSmallestRowShare) that the running totals of the
+// sampler would round it to 0. Throws a std::string "FILE: the model cannot score this
+// matrix: ..." saying why otherwise. A matrix that copies only from itself (nothing off the
+// diagonal) is scored.
+void checkScorable(const Data& d);
+
 }  // namespace kiv
 
 #endif

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "kiv/blockpartition.h"
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
 
@@ -19,9 +20,15 @@ InfExtract2::InfExtract2(Data* d, KvXml* reader, std::vector<double> bvec, doubl
     std::unique_ptr<State> best;
     KvXml::Pos p = reader->gotoLineContaining("<Iteration>", false);
     while (!reader->eof() && p >= 0) {
-        auto current = std::make_unique<State>(d, reader, bvec, a, betamodel, corfactor, true,
-                                               dlength, datainference, modeltype);
-        const double post = current->posteriorProb(nullptr);
+        std::unique_ptr<State> current;
+        double post = 0;
+        try {
+            current = std::make_unique<State>(d, reader, bvec, a, betamodel, corfactor, true,
+                                              dlength, datainference, modeltype);
+            post = current->posteriorProb(nullptr);
+        } catch (const std::string& e) {
+            failInBlock(*reader, blocks, e);
+        }
         // Ties keep the earlier block.
         if (!best || post > bestPost) {
             best = std::move(current);

@@ -13,6 +13,12 @@
 namespace kiv {
 
 double InfMCMC::foldIntoUnit(double x) {
+    if (!std::isfinite(x))
+        throw std::string("F update: the proposed value is not a finite number!");
+    // The distance to the nearest even number, for a large value in one exact step: the
+    // reflections below would take forever on it.
+    x = std::fabs(x);
+    if (x >= 2) x = std::fmod(x, 2.0);
     while (x <= 0 || x >= 1) {
         x = std::fabs(x);
         if (x >= 1) x = 2 - x;
@@ -26,7 +32,8 @@ double InfMCMC::foldIntoUnit(double x) {
 // number, so every z = 2k - to or 2k + to lands on `to`, each with the density it has.
 double InfMCMC::logFoldedStepDensity(double from, double to) {
     const double minusInf = -std::numeric_limits<double>::infinity();
-    if (!(from > 0) || !(to > 0 && to < 1)) return minusInf;
+    // Every value the fold gives lies in (0, 1); a step from beyond it is never taken.
+    if (!(from > 0 && from < 1) || !(to > 0 && to < 1)) return minusInf;
     const double lo = from * std::exp(-1.0);
     const double hi = from * std::exp(1.0);
     double density = 0;

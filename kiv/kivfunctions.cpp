@@ -38,7 +38,7 @@ std::size_t appendPriorMatrix(std::vector<double>* bvec, double corfactor,
     try {
         if (!(corfactor > 0) || !std::isfinite(corfactor))
             throw std::string("the factor c must be above 0 to scale the prior matrix, got " +
-                              std::to_string(corfactor) + "!");
+                              formatNumber(corfactor) + "!");
         // The matrix file's header-line flag is xhead here and its row-name flag yhead.
         const Data prior(betapriorstring, static_cast<int>(ignorelines), xhead, yhead);
         const std::size_t n = static_cast<std::size_t>(prior.getDim());
@@ -191,6 +191,7 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
                                 bool havefullxmlinput, bool fixK, int treescale, bool verbose) {
     std::unique_ptr<State> given(startstate);
     if (d == nullptr) throw std::string("Error in mergeTree: no copy matrix given!");
+    checkScorable(*d);
     if (verbose) std::cout << "MERGE PHASE" << std::endl;
     {
         // Run first so that a file without blocks is refused before anything else.
@@ -257,6 +258,7 @@ std::unique_ptr<InfMCMC> GlobalRunMCMC(Data* d, State* initstate, std::ostream* 
         std::cerr << "Error in GlobalRunMCMC: " << refusal << std::endl;
         throw std::string("Error in GlobalRunMCMC: " + refusal);
     }
+    checkScorable(*d);
     auto sampler =
         std::make_unique<InfMCMC>(d, owned.release(), dlength, datainference, pcaprob, verbose);
     if (fixK) sampler->fixK();

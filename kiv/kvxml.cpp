@@ -9,14 +9,6 @@ namespace kiv {
 
 namespace {
 
-// A line matches when the text from its first "<" begins with str; indentation before
-// that "<" is ignored and any later "<" is never looked at.
-bool lineMatches(const std::string& line, const std::string& str) {
-    std::string::size_type open = line.find('<');
-    if (open == std::string::npos) return false;
-    return line.compare(open, str.size(), str) == 0 && line.size() - open >= str.size();
-}
-
 bool contains(const std::string& line, const char* text) {
     return line.find(text) != std::string::npos;
 }
@@ -33,6 +25,21 @@ std::string textBetween(const std::string& line, const std::string& start, const
 }
 
 }  // namespace
+
+// Indentation before the first "<" is ignored and any later "<" is never looked at.
+bool KvXml::matches(const std::string& line, const std::string& str) {
+    std::string::size_type open = line.find('<');
+    if (open == std::string::npos) return false;
+    return line.compare(open, str.size(), str) == 0 && line.size() - open >= str.size();
+}
+
+bool beginsIterationBlock(const std::string& line) {
+    return KvXml::matches(line, "<Iteration>");
+}
+
+bool endsIterationBlock(const std::string& line) {
+    return line.find("</Iteration>") != std::string::npos;
+}
 
 KvXml::KvXml(const std::string& f) : fname(f), iterfile(&file) {
     std::error_code ec;
@@ -72,8 +79,8 @@ KvXml::Pos KvXml::searchForward(const std::string& str, bool getlast, const std:
     for (;;) {
         Pos here = tellg();
         std::string line = getLine();
-        if (!stopAt.empty() && lineMatches(line, stopAt)) break;
-        bool matched = lineMatches(line, str);
+        if (!stopAt.empty() && matches(line, stopAt)) break;
+        bool matched = matches(line, str);
         if (matched) result = here;
         if (exhausted() || (matched && !getlast)) break;
     }

@@ -44,6 +44,10 @@ class KvXml {
     void clear();
     const std::string& fileName() const { return fname; }
 
+    // The matching rule of every search: the line holds a "<" and the text from its first
+    // "<" begins with str.
+    static bool matches(const std::string& line, const std::string& str);
+
   private:
     // Forward search shared by the public searches; a line matching stopAt (when not
     // empty) ends the search before it is tested against str.
@@ -54,6 +58,13 @@ class KvXml {
     std::ifstream file;      // the file opened by name; unused for a stream
     std::istream* iterfile;  // what is read: file, or the caller's stream
 };
+
+// The one rule for where an iteration block of a result file begins and ends, shared by
+// every reader of blocks: a block begins at a line that matches "<Iteration>" (as the
+// searches match it) and runs to its first line that holds "</Iteration>"; a block cut
+// short ends before the next line that begins a block, or at the end of the file.
+bool beginsIterationBlock(const std::string& line);
+bool endsIterationBlock(const std::string& line);
 
 }  // namespace kiv
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace {
 
 // A double has no non-zero digit this far after the point, so more would only add zeros.
 constexpr int kMaxDigits = 800;
+constexpr double kLongest = std::numeric_limits<double>::max();
+const char* const kNegative = "is negative";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -46,6 +49,43 @@ bool readNumber(const char* first, const char* last, double& out) {
 
 bool readNumber(const std::string& s, size_t from, size_t to, double& out) {
     return readNumber(s.data() + from, s.data() + to, out);
+}
+
+[[noreturn]] void refuseText(const std::string& what);
+
+// A number of the text where the writer puts one (a branch length or a support label),
+// read as readNumber reads it, except that a number too large for a double is refused
+// instead of being taken for no number; the value must lie in [low, high], or the text is
+// refused with what, the number and outside (what a value out of range is).
+bool readWrittenNumber(const std::string& s, size_t from, size_t to, double low, double high,
+                       const std::string& what, const char* outside, double& out) {
+    double value = 0;
+    const char* first = s.data() + from;
+    const char* last = s.data() + to;
+    while (first < last && isBlank(*first)) ++first;
+    const char* p = first;
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    if (p == last || !(isDigit(*p) || *p == '.')) return false;
+    const NumberRead r =
+        parseDouble(std::string_view(first, static_cast<size_t>(last - first)), value);
+    if (!r.found) return false;
+    const std::string token = quoteToken(std::string_view(first, r.stop));
+    if (std::isinf(value)) refuseText(what + " " + token + " is too large to be read");
+    if (value < low || value > high) refuseText(what + " " + token + " " + outside);
+    out = value;
+    return true;
+}
+
+// What the writer puts after a node's colon: its father's height less its own, which is
+// never negative in a tree of this program. Heights read from text follow the left child
+// only, so a right child may stand a rounding above its father; it is written at length 0,
+// the smallest length the reader takes.
+double writtenDistance(const Node& n) {
+    const double dist = n.getDist();
+    if (!std::isfinite(dist))
+        throw std::string("Node::newick: the branch length above node " + std::to_string(n.id) +
+                          " is not finite and cannot be written");
+    return dist < 0 ? 0.0 : dist;
 }
 
 void appendFormatted(std::string& out, double v, std::chars_format format, int precision) {
@@ -163,10 +203,14 @@ std::string Node::newick(Data* d, int p) const {
     auto appendLabel = [&](const Node* n) {
         if (n->id >= 0 && n->id < rows) out += d->getnames(n->id);
         out += ':';
-        appendFormatted(out, n->getDist(), std::chars_format::scientific, p);
+        appendFormatted(out, writtenDistance(*n), std::chars_format::scientific, p);
     };
     auto appendWeights = [&](const Node* n) {
         if (!n->intree || !(n->weight >= 0)) return;
+        if (n->weight > 1)
+            throw std::string("Node::newick: the certainty " + formatNumber(n->weight) +
+                              " of node " + std::to_string(n->id) +
+                              " is above 1 and cannot be written");
         appendFormatted(out, 1 - n->weight, std::chars_format::fixed, 3);
         if (n->weight2 >= 0) {
             out += '|';
@@ -250,20 +294,27 @@ Node::Node(Data* d, std::string* text, Node* fatherin, std::vector<Node*>* nodel
         seen[static_cast<size_t>(row)] = 1;
         n->id = row;
         n->age = 0;
-        if (colon != std::string::npos) readNumber(s, colon + 1, e, n->tempdist);
+        if (colon != std::string::npos)
+            readWrittenNumber(s, colon + 1, e, 0, kLongest,
+                              "the branch length of leaf " + quoteToken(name), kNegative,
+                              n->tempdist);
         leaves.emplace_back(row, n);
     };
     // The text between an internal node's ")" and the end of its subtree: an optional
     // certainty, written as its complement, then ":" and the branch length.
     auto readInternalLabels = [&](Node* n, size_t close, size_t e) {
+        const std::string where = "after the bracket at position " + std::to_string(close);
+        const std::string length = "the branch length " + where;
         const size_t colon = lastColon(s, close + 1, e);
         if (colon == std::string::npos) {
-            readNumber(s, close + 1, e, n->tempdist);
+            readWrittenNumber(s, close + 1, e, 0, kLongest, length, kNegative, n->tempdist);
             return;
         }
         double written = 0;
-        if (readNumber(s, close + 1, colon, written)) n->weight = 1 - written;
-        readNumber(s, colon + 1, e, n->tempdist);
+        if (readWrittenNumber(s, close + 1, colon, 0, 1, "the support label " + where,
+                              "lies outside 0 to 1", written))
+            n->weight = 1 - written;
+        readWrittenNumber(s, colon + 1, e, 0, kLongest, length, kNegative, n->tempdist);
     };
 
     struct Pending {
@@ -300,6 +351,9 @@ Node::Node(Data* d, std::string* text, Node* fatherin, std::vector<Node*>* nodel
             todo.push_back({n->right, job.bracket.comma + 1, job.bracket.close, 0, {}});
         } else {
             n->age = n->left->age + n->left->tempdist;
+            if (!std::isfinite(n->age))
+                refuseText("the branch lengths below the bracket at position " +
+                           std::to_string(job.begin) + " add up to more than the largest number");
             internals.push_back(n);
             todo.pop_back();
         }

@@ -10,6 +10,7 @@
 
 #include "kiv/data.h"
 #include "kiv/rng.h"
+#include "kiv/textparse.h"
 
 namespace kiv {
 
@@ -56,7 +57,13 @@ void State::initFields(Data* d, std::vector<double> bvec, double a, int betamode
     if (d == nullptr) throw std::string("State creation error: no copy matrix given!");
     if (!(corfactorin > 0))
         throw std::string("State creation error: the factor c must be above 0, got " +
-                          std::to_string(corfactorin) + "!");
+                          formatNumber(corfactorin) + "!");
+    if (!std::isfinite(corfactorin))
+        throw std::string("State creation error: the factor c must be finite, got " +
+                          formatNumber(corfactorin) + "!");
+    if (!std::isfinite(d->allsum() / corfactorin))
+        throw std::string("State creation error: the copy total divided by the factor c = " +
+                          formatNumber(corfactorin) + " is not finite!");
     modeltype = modeltypein;
     dlength = d2;
     datainference = datainferencein;

@@ -226,6 +226,7 @@ class State {
     void print(std::ostream* out, bool chat) const;
 
   private:
+    void checkReadParameters() const;
     friend struct StateTestPeer;  // lets tests break an invariant on purpose
 
     // P x P tables addressed by population. Each population owns one physical slot, a

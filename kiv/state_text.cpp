@@ -1,5 +1,9 @@
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -178,7 +182,7 @@ std::string State::getFromFile(KvXml* infile, bool readparams) {
         while (true) {
             const std::string line = infile->getLine();
             // A block cut short ends where the next one starts: never read its values.
-            if (!first && line.find("<Iteration>") != std::string::npos) break;
+            if (!first && beginsIterationBlock(line)) break;
             first = false;
             if (line.find("<Pop>") != std::string::npos) result = line;
             if (readparams) {
@@ -187,14 +191,45 @@ std::string State::getFromFile(KvXml* infile, bool readparams) {
                 if (line.find("<delta>") != std::string::npos) setDeltaFromString(line);
                 if (line.find("<F>") != std::string::npos) setFFromString(line);
             }
-            if (line.find("</Iteration>") != std::string::npos || infile->eof()) break;
+            if (endsIterationBlock(line) || infile->eof()) break;
         }
+        if (readparams) checkReadParameters();
     } catch (...) {
         infile->seekg(start);
         throw;
     }
     infile->seekg(start);
     return result;
+}
+
+namespace {
+
+// A value list of a block must hold only values in (low, high) (low itself too when
+// lowAllowed); the first one outside is reported by name.
+void requireWithin(const std::vector<double>& values, const char* name, double low, bool lowAllowed,
+                   double high, const char* range) {
+    for (double v : values) {
+        const bool above = lowAllowed ? v >= low : v > low;
+        if (std::isfinite(v) && above && v < high) continue;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "Result block: " << name << " = " << v << " cannot be read: " << name << " must be "
+             << range << "!";
+        throw text.str();
+    }
+}
+
+}  // namespace
+
+// The parameters a block supplied, before any of them is used: a value the model cannot
+// score with (not finite, F outside (0, 1), delta or alpha not above 0) is refused here
+// rather than failing later inside the model or its updates.
+void State::checkReadParameters() const {
+    const double inf = std::numeric_limits<double>::infinity();
+    requireWithin({alpha}, "alpha", 0, false, inf, "above 0");
+    requireWithin(betaF, "F", 0, false, 1, "strictly between 0 and 1");
+    requireWithin(delta, "delta", 0, false, inf, "above 0");
+    requireWithin(beta, "beta", 0, true, inf, "a finite number of at least 0");
 }
 
 }  // namespace kiv

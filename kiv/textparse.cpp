@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 namespace kiv {
 
@@ -127,6 +129,13 @@ long parseLeadingLong(std::string_view text) {
     long value = 0;
     if (!parseLong(afterBlanks(text), value).found) return 0;
     return value;
+}
+
+std::string formatNumber(double v) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << v;
+    return out.str();
 }
 
 std::string quoteToken(std::string_view token, std::size_t maxlen) {

@@ -40,6 +40,10 @@ NumberRead parseLong(std::string_view text, long& value);
 double parseLeadingDouble(std::string_view text);
 long parseLeadingLong(std::string_view text);
 
+// v for a message: six significant digits in the C locale, as a stream writes it ("0.5",
+// "1e+300", "inf"), whatever the process locale.
+std::string formatNumber(double v);
+
 // The token for an error message: in double quotes, control characters and quotes
 // escaped, cut to about `maxlen` characters with "..." when longer.
 std::string quoteToken(std::string_view token, std::size_t maxlen = 40);

@@ -238,6 +238,8 @@ void BM_ScrollStep(benchmark::State& state) {
         h->paintRegion(c.dc, wxRect(0, y, hs.x, 50));  // the strip a 50-pixel scroll exposes
     }
     state.counters["heatmap_px"] = static_cast<double>(hs.x) * hs.y;
+    // The kept picture (4 bytes a pixel) and the image it is rendered into (3 bytes).
+    state.counters["picture_MB"] = static_cast<double>(hs.x) * hs.y * 7 / 1e6;
     reportMemory(state);
     s.display->setSize(wxSize(1100, 1000));
     s.display->fit(false);
@@ -265,16 +267,52 @@ void BM_TreeClick(benchmark::State& state) {
     reportMemory(state);
 }
 
-void BM_LabelsAndTrees(benchmark::State& state) {
-    Scene& s = scene(static_cast<int>(state.range(0)));
-    wxVirtualPanel* panels[] = {s.display->labelX, s.display->labelY, s.display->treeX,
-                                s.display->treeY};
+void showPanels(benchmark::State& state, std::vector<wxVirtualPanel*> panels) {
     std::vector<std::unique_ptr<Canvas>> canvases;
     for (wxVirtualPanel* p : panels)
         canvases.push_back(std::make_unique<Canvas>(p->GetClientSize()));
     for (auto _ : state)
-        for (std::size_t k = 0; k < 4; ++k) panels[k]->show(canvases[k]->dc);
+        for (std::size_t k = 0; k < panels.size(); ++k) panels[k]->show(canvases[k]->dc);
     reportMemory(state);
+}
+
+void BM_LabelStrips(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    showPanels(state, {s.display->labelX, s.display->labelY});
+}
+
+// A repaint of both strips and both trees on screen when nothing they show has changed (a
+// scroll step, a window uncovered): each copies its kept picture.
+void BM_LabelsAndTreesRepaint(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    wxWindow* panels[] = {s.display->labelX, s.display->labelY, s.display->treeX, s.display->treeY};
+    for (wxWindow* p : panels) p->Refresh();
+    wxYield();
+    const long before = s.display->labelX->pictureDraws() + s.display->treeX->pictureDraws();
+    for (auto _ : state) {
+        for (wxWindow* p : panels) {
+            p->Refresh();
+            p->Update();
+        }
+    }
+    if (s.display->labelX->pictureDraws() + s.display->treeX->pictureDraws() != before)
+        state.SkipWithError("a strip or tree was drawn again");
+    reportMemory(state);
+}
+
+void BM_LeftLabels(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    showPanels(state, {s.display->labelX});
+}
+
+void BM_TreePanels(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    showPanels(state, {s.display->treeX, s.display->treeY});
+}
+
+void BM_LabelsAndTrees(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    showPanels(state, {s.display->labelX, s.display->labelY, s.display->treeX, s.display->treeY});
 }
 
 void BM_OneRectanglePerCell(benchmark::State& state) {
@@ -298,6 +336,10 @@ BENCHMARK(BM_CachedRepaint)->Apply(sizes);
 BENCHMARK(BM_ScrollStep)->Apply(sizes);
 BENCHMARK(BM_TreeClick)->Apply(sizes);
 BENCHMARK(BM_LabelsAndTrees)->Apply(sizes);
+BENCHMARK(BM_LabelStrips)->Apply(sizes);
+BENCHMARK(BM_TreePanels)->Apply(sizes);
+BENCHMARK(BM_LeftLabels)->Apply(sizes);
+BENCHMARK(BM_LabelsAndTreesRepaint)->Apply(sizes);
 BENCHMARK(BM_OneRectanglePerCell)
     ->Arg(500)
     ->Arg(2000)

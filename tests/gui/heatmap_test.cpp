@@ -126,6 +126,28 @@ TEST_F(HeatmapPanel, AFailingCellQueryInAPaintIsReportedAndGoesNoFurther) {
     EXPECT_NE(said.find("Error:"), std::string::npos) << said;
 }
 
+TEST_F(HeatmapPanel, BeyondTheCapOnlyThePaintedRegionIsRendered) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setSize(wxSize(11000, 10000));  // a heatmap of more than 100 megapixels
+    display->fit(false);
+    Heatmap* h = display->heatmap;
+    const wxSize hs = h->GetClientSize();
+    ASSERT_GT(static_cast<long long>(hs.x) * hs.y, kMaxHeatmapPixels);
+    const std::vector<int> r = display->visgrid->getRect(2, 3);
+    const wxRect area(r[0] + r[2] / 2 - 20, r[1] + r[3] / 2 - 20, 40, 40);
+    wxBitmap bmp(hs.x / 8, hs.y / 8);  // a canvas far smaller than the heatmap
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetDeviceOrigin(-area.x, -area.y);
+        h->paintRegion(dc, area);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    h->setScale();
+    const Rgb want = h->colourScale().colourOf(data1.getM(2, 3, DATAVIS_DATA), h->getMin(),
+                                               h->getMax());
+    EXPECT_EQ(text(pixel(img, 20, 20)), text(want));
+}
+
 TEST(ColourBarAlone, PaintsNothingWithoutAHeatmap) {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bar", wxPoint(0, 0), wxSize(200, 900));
     VisGrid grid(1, 1, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/labelplacement.h"
+#include "gui/showtree.h"
 #include "gui/support/display_frame.h"
 #include "gui/visgrid.h"
 #include "kiv/node.h"
@@ -106,6 +107,34 @@ TEST_F(LabelStrips, TheFontFollowsTheSpacePerLabel) {
     display->refreshGrid();
     EXPECT_EQ(display->labelX->labelTextSize(), kMaxLabelFont);
     EXPECT_NO_THROW(drawnBy(display->labelX));
+}
+
+TEST_F(LabelStrips, KeepTheirPicturesUntilWhatTheyShowChanges) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setTreeYVis(true);
+    layOut();
+    wxWindow* strip = display->labelX;
+    ShowTree* tree = display->treeY;
+    const auto repaint = [&] {
+        strip->Refresh();
+        tree->Refresh();
+        pumpFor(40);
+    };
+    repaint();
+    const long labels = display->labelX->pictureDraws(), trees = tree->pictureDraws();
+    ASSERT_GT(labels, 0);
+    ASSERT_GT(trees, 0);
+    repaint();
+    EXPECT_EQ(display->labelX->pictureDraws(), labels);
+    EXPECT_EQ(tree->pictureDraws(), trees);
+    data1.setName(0, "Renamed");  // as the rename window does
+    repaint();
+    EXPECT_EQ(display->labelX->pictureDraws(), labels + 1);
+    EXPECT_EQ(tree->pictureDraws(), trees);
+    std::swap(data1.getRoot()->left, data1.getRoot()->right);
+    data1.applytree();
+    repaint();
+    EXPECT_EQ(tree->pictureDraws(), trees + 1);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST_F(DisplayPanel, ThePopulationViewLaysTheTreeOutOnce) {
 }
 
 // Each shown panel as the screen shows it against the same place in picture: exactly for
-// the heatmap and the trees; the label strips and the bar draw text, which the screen
-// smooths differently from a memory bitmap, so there a few pixels may differ.
+// the panels that paint a kept picture; the bar draws its text straight onto the screen,
+// which smooths text differently from a memory bitmap, so there a few pixels may differ.
 void expectPanelsAsOnScreen(KivDisplay* display, const wxImage& picture, const char* what) {
     // The sunken border and its rounded corners cover the panels' outer pixels on screen.
     const wxSize seen = display->GetClientSize() - wxSize(6, 6);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kiv/state.h"
 #include "kiv/support/result_file.h"
 #include "kiv/support/state_fixture.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
@@ -26,21 +28,9 @@ struct Outcome {
     std::vector<int> popOf;
 };
 
-std::string quietly(const std::function<void()>& f) {
-    ::testing::internal::CaptureStderr();
-    std::string error;
-    try {
-        f();
-    } catch (const std::string& s) {
-        error = s;
-    }
-    ::testing::internal::GetCapturedStderr();
-    return error;
-}
-
 Outcome byReader(const Data* d, const std::string& text) {
     Outcome o;
-    o.error = quietly([&] {
+    o.error = test::quietlyThrownBy([&] {
         ScratchFile f("empty.xml", "");
         KvXml reader(f.path);
         BlockPartitionReader r(d, &reader);
@@ -55,7 +45,7 @@ Outcome byReader(const Data* d, const std::string& text) {
 
 Outcome byState(Data* d, const std::string& text) {
     Outcome o;
-    o.error = quietly([&] {
+    o.error = test::quietlyThrownBy([&] {
         std::unique_ptr<State> s = test::stateFromText(d, text, {1.0}, 2);
         o.members = test::groupsOf(*s);
         for (int p = 0; p < s->getP(); ++p) o.psize.push_back(s->getPsize(p));
@@ -185,6 +175,26 @@ TEST_F(BlockWalk, BlockOfAnotherDataSetIsRefusedNamingFileAndBlock) {
     EXPECT_NE(err.find("walk.xml: iteration block 1: State creation error: name not found!"),
               std::string::npos)
         << err;
+}
+
+// Every reader of blocks (this one, the block constructor of a State, the searches of the
+// iteration loops) takes a line that holds "<Iteration>" after another element as part of
+// the block it stands in, so the same file gives every summary the same partitions.
+TEST_F(BlockWalk, EveryBlockReaderEndsABlockWhereTheOthersDo) {
+    test::seedGenerator(8);
+    const std::string text = test::resultHead() +
+                             "<Iteration>\n<Pop>(A,B)(C)</Pop>\n<K>2</K><Iteration>\n"
+                             "<Pop>(A)(B)(C)</Pop>\n</Iteration>\n" +
+                             test::resultBlock("(A,B,C)", 10) + "</outputFile>\n";
+    EXPECT_EQ(walk(text), (std::vector<Groups>{{{0}, {1}, {2}}, {{0, 1, 2}}}));
+    std::istringstream in(text);
+    KvXml reader(in, "result text");
+    std::vector<Groups> byStates;
+    for (KvXml::Pos p = reader.gotoLineContaining("<Iteration>", false); !reader.eof() && p >= 0;
+         p = reader.gotoNextLineContaining("<Iteration>", false))
+        byStates.push_back(test::groupsOf(
+            State(d.get(), &reader, test::runPrior(), 1.0, 4, 1.0, false, nullptr, -1, 1)));
+    EXPECT_EQ(byStates, walk(text));
 }
 
 TEST_F(BlockWalk, BlockThatLeavesOutARowIsRefused) {

@@ -13,6 +13,7 @@
 
 #include "kiv/support/damage.h"
 #include "kiv/support/data_views.h"
+#include "kiv/support/thrown.h"
 
 namespace {
 
@@ -324,10 +325,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.csv:1: empty name in the header (name 2)"},
         RefusedCase{"BlankHeaderLineWithoutRowNames", "\n0\n", kHeaderOnly,
                     "t.csv:1: empty name in the header (name 1)"},
+        RefusedCase{"RowSumOverflows", "RECIPIENT,A,B\nA,0,1\nB,1e308,1e308\n", kNamed,
+                    "t.csv:3: the values of row \"B\" add up to more than the largest number"},
+        RefusedCase{"TotalOverflows", "0,1e308\n1e308,0\n", kPlain,
+                    "t.csv: the values of the matrix add up to more than the largest number"},
+        RefusedCase{"InfiniteFactor", "#Cfactor inf\n0,1\n1,0\n", kPlain,
+                    "t.csv:1: the factor c of the #Cfactor line is not finite"},
+        RefusedCase{"OverflowingFactor", "0,1\n#Cfactor 1e400\n1,0\n", kPlain,
+                    "t.csv:2: the factor c of the #Cfactor line is not finite"},
+        RefusedCase{"NanFactor", "#Cfactor nan\n0,1\n1,0\n", kPlain,
+                    "t.csv:1: the factor c of the #Cfactor line is not finite"},
         RefusedCase{"EmptyFile", "", kNamed, "t.csv: the file holds no rows of data"},
         RefusedCase{"OnlyHeaderAndComments", "#Cfactor 0.2\nRECIPIENT,A\n# end\n", kNamed,
                     "t.csv: the file holds no rows of data"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
+
+// What the model can score: two rows or more, each copying something and not a vanishing
+// share of the whole. Copying only from oneself is scored.
+TEST(DataScorable, RefusesOnlyWhatTheModelCannotScore) {
+    const std::string head = "t.csv: the model cannot score this matrix: ";
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"RECIPIENT,A\nA,5\n", head + "it needs at least two rows, and it has 1"},
+        {"RECIPIENT,A,B,C\nA,0,0,0\nB,0,0,0\nC,0,0,0\n",
+         head + "row \"A\" copies nothing (its values add up to 0)"},
+        {"RECIPIENT,A,B,C\nA,0,1,2\nB,0,0,0\nC,1,1,0\n",
+         head + "row \"B\" copies nothing (its values add up to 0)"},
+        {"RECIPIENT,A,B,C\nA,0,1e300,1\nB,1e300,0,1\nC,1,1,0\n",
+         head + "row \"C\" copies too little beside the whole matrix (2 of 2e+300), so the "
+                "model's running sums cannot keep it apart from 0"},
+        {"RECIPIENT,A,B,C\nA,5,0,0\nB,0,5,0\nC,0,0,5\n", ""},
+        {"RECIPIENT,A,B,C\nA,0,1e-300,1\nB,0,0,2\nC,0,1,0\n", ""},
+        {"RECIPIENT,A,B\nA,0,1e8\nB,1,0\n", ""},
+    };
+    for (const auto& c : cases) {
+        const kiv::Data d = readText(c.text, kNamed);
+        EXPECT_EQ(kiv::test::thrownBy([&] { kiv::checkScorable(d); }), c.error) << c.text;
+    }
+}
 
 TEST(DataRead, RowNameMismatchReportsLineCountAndBothNames) {
     // Blank lines do not count; the skipped top line does, less the skip count.

@@ -39,6 +39,27 @@ TEST(FoldIntoUnit, FoldsValuesBackIntoTheOpenInterval) {
     }
 }
 
+// A value far outside (0, 1) folds in one step to its distance from the nearest even
+// number (a step by reflections never ended on 1e300 or an infinity); a value that is not
+// finite is refused.
+TEST(FoldIntoUnit, EndsForEveryFiniteValueAndRefusesTheRest) {
+    test::seedGenerator(3);
+    EXPECT_NEAR(InfMCMC::foldIntoUnit(7.25), 0.75, 1e-15);
+    EXPECT_NEAR(InfMCMC::foldIntoUnit(-1e6 - 0.5), 0.5, 1e-9);
+    for (double huge : {1e300, -1e300, std::numeric_limits<double>::max(), 1e17 + 0.0}) {
+        const double f = InfMCMC::foldIntoUnit(huge);  // even numbers: replaced near 0
+        EXPECT_GT(f, 0) << huge;
+        EXPECT_LT(f, 0.001) << huge;
+    }
+    for (double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(thrownBy([&] { InfMCMC::foldIntoUnit(bad); }),
+                  "F update: the proposed value is not a finite number!");
+    // A step is never taken from beyond (0, 1), so no density is summed there.
+    EXPECT_EQ(InfMCMC::logFoldedStepDensity(1e300, 0.5), -std::numeric_limits<double>::infinity());
+}
+
 // Integral of exp(logFoldedStepDensity(from, .)) over (0, 1).
 double foldedMass(double from) {
     const int steps = 200000;

@@ -12,6 +12,7 @@
 #include "kiv/data.h"
 #include "kiv/node.h"
 #include "kiv/support/hand_tree.h"
+#include "kiv/support/thrown.h"
 
 namespace kiv {
 namespace {
@@ -269,6 +270,72 @@ TEST_F(Newick, RefusesTextsThatDoNotFit) {
         EXPECT_THAT(e, HasSubstr("Newick text: ")) << c.text;
         EXPECT_THAT(e, HasSubstr(c.message)) << c.text;
     }
+}
+
+// What cannot be a tree of this program: a support label outside 0 to 1 (it would be
+// written back changed or dropped), a negative branch length, one too large to read, and
+// lengths whose heights add up to an infinity (written back as "inf", which reads as 0).
+TEST_F(Newick, RefusesNumbersATreeOfThisProgramCannotHold) {
+    const std::string big = "1e308";
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"(A:1,B:1)1.5:0",
+         "Newick text: the support label after the bracket at position 8 \"1.5\" lies outside 0 "
+         "to 1"},
+        {"((A:1,B:1)-0.2:1,(C:1,D:1)):0",
+         "Newick text: the support label after the bracket at position 9 \"-0.2\" lies outside 0 "
+         "to 1"},
+        {"(A:-1,B:1):0", "Newick text: the branch length of leaf \"A\" \"-1\" is negative"},
+        {"(A:1,B:1):-0.5",
+         "Newick text: the branch length after the bracket at position 8 "
+         "\"-0.5\" is negative"},
+        {"(A:1,B:1e400):0",
+         "Newick text: the branch length of leaf \"B\" \"1e400\" is too large to be read"},
+        {"((A:" + big + ",B:1):" + big + ",C:1):0",
+         "Newick text: the branch lengths below the bracket at position 0 add up to more than "
+         "the largest number"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Node*> list(4, nullptr);
+        EXPECT_EQ(refusal(abcd.get(), c.text, list), c.message) << c.text;
+    }
+}
+
+// Labels in range, and the smallest and largest lengths, read and write back unchanged.
+TEST_F(Newick, NumbersInRangeReadAndWriteBack) {
+    for (std::string text : {std::string("(A:1.797693e+308,B:1.797693e+308)0.000:0.000000e+00"),
+                             std::string("(A:0.000000e+00,B:0.000000e+00)1.000:0.000000e+00")}) {
+        std::vector<Node*> list(4, nullptr);
+        Node* root = new Node(abcd.get(), &text, nullptr, &list);
+        EXPECT_EQ(root->newick(abcd.get(), 6), text);
+        test::deleteNodes(list);
+    }
+}
+
+// The writer puts out only numbers the reader takes back: a right child read standing
+// above its father (heights follow the left child) is written at length 0, a length that is
+// not finite or a certainty above 1 is refused.
+TEST_F(Newick, WriterWritesOnlyNumbersTheReaderTakesBack) {
+    std::string text = "(A:1,(B:3,C:3):1):0";
+    std::vector<Node*> list(4, nullptr);
+    Node* root = new Node(abcd.get(), &text, nullptr, &list);
+    const std::string written = root->newick(abcd.get(), 6);
+    EXPECT_EQ(written,
+              "(A:1.000000e+00,(B:3.000000e+00,C:3.000000e+00):0.000000e+00):0.000000e+00");
+    std::vector<Node*> again(4, nullptr);
+    std::string copy = written;
+    Node* back = new Node(abcd.get(), &copy, nullptr, &again);
+    EXPECT_EQ(back->newick(abcd.get(), 6), written);
+    root->age = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(test::thrownBy([&] { root->newick(abcd.get(), 6); }),
+              "Node::newick: the branch length above node 0 is not finite and cannot be written");
+    root->age = 1;
+    root->weight = 1.5;
+    EXPECT_EQ(test::thrownBy([&] { root->newick(abcd.get(), 6); }),
+              "Node::newick: the certainty 1.5 of node -1 is above 1 and cannot be written");
+    test::deleteNodes(list);
+    test::deleteNodes(again);
 }
 
 TEST_F(Newick, RefusesMissingArgumentsAndShortLists) {

@@ -282,6 +282,68 @@ TEST_F(StateText, GetFromFileStopsAtTheNextBlockWhenOneIsCutShort) {
     EXPECT_EQ(reader.tellg(), start);
 }
 
+// The parameters a block gives are checked when it is read, so that a value the model
+// cannot score with is refused here and not met later as an "Lgamma error" or a fold
+// that never ends.
+TEST_F(StateText, BlockParametersOutsideTheirRangeAreRefusedWhereTheyAreRead) {
+    const struct {
+        const char* element;
+        const char* message;
+    } cases[] = {
+        {"<F>inf</F>", "Result block: F = inf cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>1e400</F>",
+         "Result block: F = inf cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>nan</F>", "Result block: F = nan cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>0</F>", "Result block: F = 0 cannot be read: F must be strictly between 0 and 1!"},
+        {"<F></F>", "Result block: F = 0 cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>-0.2</F>",
+         "Result block: F = -0.2 cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>1</F>", "Result block: F = 1 cannot be read: F must be strictly between 0 and 1!"},
+        {"<F>0.5,2</F>", "Result block: F = 2 cannot be read: F must be strictly between 0 and 1!"},
+        {"<delta>0</delta>", "Result block: delta = 0 cannot be read: delta must be above 0!"},
+        {"<delta>-1</delta>", "Result block: delta = -1 cannot be read: delta must be above 0!"},
+        {"<delta>nan</delta>", "Result block: delta = nan cannot be read: delta must be above 0!"},
+        {"<alpha>0</alpha>", "Result block: alpha = 0 cannot be read: alpha must be above 0!"},
+        {"<alpha>-3</alpha>", "Result block: alpha = -3 cannot be read: alpha must be above 0!"},
+        {"<alpha>inf</alpha>", "Result block: alpha = inf cannot be read: alpha must be above 0!"},
+        {"<beta>-1</beta>",
+         "Result block: beta = -1 cannot be read: beta must be a finite number of at least 0!"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text("<Iteration>\n<Pop>(A,B)(C)</Pop>\n" + std::string(c.element) +
+                                "\n</Iteration>\n");
+        KvXml reader(text, "result text");
+        EXPECT_EQ(thrownBy([&] {
+                      State(d.get(), &reader, test::runPrior(), 1.0, 4, 1.0, true, nullptr, -1, 1);
+                  }),
+                  c.message)
+            << c.element;
+        EXPECT_EQ(reader.tellg(), 0);
+        // Read without its parameters, the block is fine.
+        State plain(d.get(), &reader, test::runPrior(), 1.0, 4, 1.0, false, nullptr, -1, 1);
+        EXPECT_EQ(test::groupsOf(plain), (Groups{{0, 1}, {2}})) << c.element;
+    }
+    std::istringstream good(
+        "<Iteration>\n<Pop>(A,B)(C)</Pop>\n<alpha>1e-3</alpha>\n<beta>0</beta>\n"
+        "<delta>1e6</delta>\n<F>0.999</F>\n</Iteration>\n");
+    KvXml reader(good, "result text");
+    State s(d.get(), &reader, test::runPrior(), 1.0, 4, 1.0, true, nullptr, -1, 1);
+    EXPECT_EQ(s.getBetaF(0), 0.999);
+    EXPECT_EQ(s.getDelta(0), 1e6);
+    EXPECT_EQ(s.getAlpha(), 1e-3);
+}
+
+// A line that holds "<Iteration>" after another element does not begin a block, for this
+// reader as for the summaries' block reader and the searches of the line reader.
+TEST_F(StateText, OnlyALineBeginningWithIterationBeginsABlock) {
+    std::istringstream text(
+        "<Iteration>\n<Pop>(A,B)(C)</Pop>\n<K>2</K><Iteration>\n<Pop>(A)(B)(C)</Pop>\n"
+        "</Iteration>\n");
+    KvXml reader(text, "result text");
+    auto s = make("(A)(B)(C)");
+    EXPECT_EQ(s->getFromFile(&reader, false), "<Pop>(A)(B)(C)</Pop>");
+}
+
 TEST_F(StateText, ConstructorFromAFileTakesTheLastLineWithAGroup) {
     TempFile file("pops.txt", "# partition\n(A)(B)(C)\n<Pop>(B,C)(A)</Pop>\ntrailing text\n");
     State s(d.get(), file.path, test::runPrior(), 1.0, 4, true, 1.0, nullptr, -1, 1);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "gui/inputdata.h"
+#include "kiv/data.h"
 #include "gui/support/inputdata_fixture.h"
 
 namespace kiv::test {
@@ -99,10 +103,15 @@ TEST(PcaResult, RefusesDataItCannotAnalyse) {
     EXPECT_EQ(pcaRefusal(data), "Load some data first, in the \"File/Manage Files\" menu.");
     EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
 
+    // A file of one individual is refused when read; a matrix made in memory is not.
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     nameCopyFile(data, "plots_copy1.csv");
-    ASSERT_TRUE(data.readCopyFile());
+    EXPECT_FALSE(data.readCopyFile());
+    testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
+    const std::vector<std::vector<double>> one = {{0}};
+    data.d = std::make_unique<kiv::Data>(&one, std::vector<std::string>{"A"});
     EXPECT_EQ(pcaRefusal(data), "The PCA needs at least two individuals; the loaded data holds 1.");
     EXPECT_EQ(thrownBy([&] { computePca(data); }), pcaRefusal(data));
 
