@@ -74,11 +74,11 @@ bool KivGui::OnInit() {
 }
 
 bool KivGui::OnExceptionInMainLoop() {
-    try {
-        throw;
-    } catch (...) {
-        reportError(currentExceptionMessage());
-    }
+    return reportFailureLeavingTheLoop();
+}
+
+bool reportFailureLeavingTheLoop() {
+    reportError(currentExceptionMessage());
     return true;
 }
 

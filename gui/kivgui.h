@@ -40,6 +40,11 @@ class KivGui : public wxApp {
 
 wxDECLARE_APP(KivGui);
 
+// What the application does with a failure that left an event handler: reports it through
+// the error boundary; true, so that the event loop goes on. Call it only inside a catch
+// block.
+bool reportFailureLeavingTheLoop();
+
 // Start-up after the command line: the main window "Kivra GUI" with data set 1's file names
 // preset, the settings object (made into *settings, which must outlive the window), the
 // display shown or kept hidden (-d), the window shown and the settings file named. Returns

@@ -27,6 +27,7 @@ void forgetLoadedData(InputData& data) {
         trace->clear();
     data.modifiedData.clear();
     data.modifiedData2.clear();
+    data.noteChange();  // the display draws anew
 }
 
 std::optional<wxString> askWithSaveDialog(wxWindow* parent, const wxString& message,

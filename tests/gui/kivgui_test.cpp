@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,32 @@ TEST(KivGuiProgram, TheHelpSwitchPrintsTheUsageAndOpensNoWindow) {
     EXPECT_TRUE(has(r.err, "Load a Kivra settings file")) << r.err;
     EXPECT_FALSE(has(r.out, "started:")) << r.out;
     EXPECT_FALSE(has(r.out, "Using specified seed")) << r.out;  // no window, no data set
+}
+
+// The last resort: a failure that escaped a handler is reported like any other, and the
+// event loop goes on.
+TEST(KivGuiApplication, AFailureLeavingAHandlerIsReportedAndTheProgramGoesOn) {
+    struct Recording : ErrorReporter {
+        void showError(const std::string& message) override { shown.push_back(message); }
+        std::vector<std::string> shown;
+    } reporter;
+    ErrorReporter* previous = setErrorReporter(&reporter);
+    bool goOn = false;
+    ::testing::internal::CaptureStderr();
+    try {
+        throw std::string("Tree read failure");
+    } catch (...) {
+        goOn = reportFailureLeavingTheLoop();
+    }
+    try {
+        throw std::runtime_error("bad value");
+    } catch (...) {
+        goOn = goOn && reportFailureLeavingTheLoop();
+    }
+    ::testing::internal::GetCapturedStderr();
+    setErrorReporter(previous);
+    EXPECT_TRUE(goOn);
+    EXPECT_EQ(reporter.shown, (std::vector<std::string>{"Tree read failure", "bad value"}));
 }
 
 // ---------------------------------------------------------------- in-process start-up

@@ -21,6 +21,7 @@
 #include "gui/labelinds.h"
 #include "gui/nameswindow.h"
 #include "gui/popswindow.h"
+#include "gui/runprogress.h"
 #include "gui/scale.h"
 #include "gui/scalechooser.h"
 #include "gui/settings_io.h"
@@ -317,6 +318,30 @@ TEST_F(MainWindowTest, ViewCommandsSetTheViewCodesAndTheTicks) {
     EXPECT_TRUE(window->GetMenuBar()->IsEnabledTop(3));
     EXPECT_FALSE(enabled(window, 9));
     EXPECT_TRUE(display->getUsePopLabels());  // left on
+}
+
+// Other windows and the settings reader call the handlers with an event that carries nothing.
+TEST_F(MainWindowTest, HandlersWorkFromAnEmptyEvent) {
+    showWindow();
+    ASSERT_TRUE(loadCoincidence(window));
+    wxCommandEvent none;
+    window->OnViewData(none);
+    EXPECT_EQ(display->getDataVis(), DATAVIS_DATA);
+    window->OnViewPC(none);
+    EXPECT_EQ(display->getDataVis(), DATAVIS_PC);
+    EXPECT_TRUE(ticked(window, 7));
+    window->OnViewAgData(none);  // no tree: refused
+    EXPECT_EQ(display->getDataVis(), DATAVIS_PC);
+    window->scaleBarSize->ChangeValue("15");
+    window->OnScaleBarSize(none);
+    EXPECT_EQ(text(display->getScaleBarSizeWx()), "15");
+    window->showYtree->SetValue(true);
+    window->OnYtreeCbx(none);
+    EXPECT_TRUE(display->treeY->IsShown());
+    window->view2Enable->Check(true);
+    window->OnView2Enable(none);
+    EXPECT_TRUE(enabled(window, 9));
+    EXPECT_TRUE(enabled(window, 11));
 }
 
 TEST_F(MainWindowTest, UseSecondDatasetFollowsDataSetTwo) {
@@ -706,6 +731,18 @@ TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST_F(ExportTest, AnExistingFileIsOverwrittenWithoutAsking) {
+    writeWhole(dir.file("view.png"), "old");
+    answer = wxString(dir.file("view.png"));
+    ModalAnswerer answerer;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(answerer.seen.empty());
+    wxImage image;
+    EXPECT_TRUE(image.LoadFile(dir.file("view.png"), wxBITMAP_TYPE_PNG));
+}
+
 TEST_F(ExportTest, ExportWithTheDisplayHiddenStillWritesAndLeavesItHidden) {
     window->setShowDisplay(false);
     answer = wxString(dir.file("hidden.png"));
@@ -740,6 +777,21 @@ TEST_F(MainWindowTest, ExportAsksWithTheSaveDialog) {
     EXPECT_NE(hook.wildcard.find("JPG files (*.jpg;*.jpeg)"), std::string::npos);
     EXPECT_TRUE(hook.style & wxFD_SAVE);
     EXPECT_FALSE(hook.style & wxFD_OVERWRITE_PROMPT);
+}
+
+// Ctrl+W, the accelerator of Quit, typed for real.
+TEST_F(MainWindowTest, CtrlWClosesTheWindowWithoutAsking) {
+    showWindow();
+    window->Raise();
+    window->SetFocus();
+    pumpFor(200);
+    wxWeakRef<wxWindow> main(window);
+    ModalAnswerer answerer;
+    wxUIActionSimulator sim;
+    sim.Char('w', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return !main; }));
+    window = nullptr;
+    EXPECT_TRUE(answerer.seen.empty());
 }
 
 // Quit closes the main window and the windows made with it as parent; windows without a
@@ -882,9 +934,42 @@ TEST_F(MainWindowTest, ScreenshotsOnTheExampleData) {
     ASSERT_TRUE(loadExample(window));
     pumpFor(300);
     saveScreenshot(window, "mainwin_example_raw");
-    ASSERT_TRUE(loadTree(window));
+
+    // A short sample and a tree of the example, as the file manager would make them.
+    TempDir dir;
+    InputData* d = window->getInputData();
+    d->setUseFixed(false);
+    d->setMcmcDir(dir.path());
+    d->setMcmcName("example.mcmc.xml");
+    d->setTreeDir(dir.path());
+    d->setTreeName("example.tree.xml");
+    d->mcmcconst = 2.0;  // the file's own 0.5 leaves every individual alone in a short run
+    d->mcmcburnin = 10000;
+    d->mcmcrunlength = 10000;
+    d->mcmcskip = 100;
+    d->treetestmax = 100;
+    d->treehillclimbsteps = 50;
+    ::testing::internal::CaptureStdout();
+    PlainRunProgress progress;
+    const bool made = d->readCopyFile() && d->runMCMC(&progress) && d->readPairwiseCoincidence() &&
+                      d->generateTree(&progress);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    showReadMatrix(window);
+    showReadCoincidence(window);
+    showReadTree(window);
+    enter(window->labelXsize, "70");
+    enter(window->labelYsize, "70");
     pumpFor(300);
-    saveScreenshot(window, "mainwin_tree_aggregated");
+    saveScreenshot(window, "mainwin_example_aggregated");
+    ASSERT_TRUE(choose(window, 601));
+    pumpFor(300);
+    saveScreenshot(window, "mainwin_example_alternative");
+    ASSERT_TRUE(choose(window, 7));
+    ASSERT_TRUE(choose(window, 8));
+    ASSERT_TRUE(choose(window, 9));
+    pumpFor(300);
+    saveScreenshot(window, "mainwin_example_coincidence_over_raw");
 }
 
 }  // namespace
