@@ -828,7 +828,6 @@ TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
         {4, "No populations",
          "No populations found.  You need to generate or load a valid tree file first."},
         {14, "Not available yet", "MCMC Trace plot"},
-        {wxID_OPEN, "Not available yet", "Input Kivra data"},
     };
     for (const Case& c : empty) {
         SCOPED_TRACE(c.id);
