@@ -174,10 +174,12 @@ void finishXpm(const std::string& path) {
     text << in.rdbuf();
     in.close();
     std::string s = text.str();
-    const std::string head = "static const char *datawin_xpm[] = {";
-    const std::size_t at = s.find(head);
-    if (at == std::string::npos) throw std::string("unexpected XPM text from the toolkit");
-    s.replace(at, head.size(),
+    // The array is named after the file, whatever the file is called.
+    const std::size_t at = s.find("static const char *");
+    const std::size_t open = s.find("[] = {", at);
+    if (at == std::string::npos || open == std::string::npos)
+        throw std::string("unexpected XPM text from the toolkit");
+    s.replace(at, open + 6 - at,
               "/* The input-format picture of the help box: the file manager window with notes\n"
               "   for a new user. Made by scripts/make_datawin_picture.sh; not edited by hand. */\n"
               "static const char* const datawin_xpm[] = {");
