@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "gui/datawin_logic.h"
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
@@ -258,6 +260,8 @@ void DataWindow::buildTreeSection() {
                               datawin::treeTypeText(3)};
     treeType = new wxComboBox(treepanel, wxID_ANY, datawin::treeTypeText(3), wxDefaultPosition,
                               wxSize(130, 20), 3, types, wxCB_READONLY);
+    // At least wide enough for its longest choice, which GTK draws with a wider margin.
+    treeType->SetMinSize(wxSize(std::max(130, treeType->GetBestSize().GetWidth()), -1));
     setTreeType(inputdata->getTreeType());
     treearg_maxtry = new wxTextCtrl(treepanel, wxID_ANY, inputdata->getTreeTestMax(),
                                     wxDefaultPosition, wxSize(100, 20));

@@ -16,6 +16,7 @@
 #include "gui/showlabels.h"
 #include "gui/showtree.h"
 #include "gui/support/datawin_driver.h"
+#include "gui/support/screenshot.h"
 #include "gui/wholedisplay.h"
 
 namespace kiv::test {
@@ -77,7 +78,8 @@ TEST_F(ExampleWorkspaceTest, TheReadmesRunCommandOpensTheCoincidenceHeatmapWithT
     args.kivrafile = "examples/example_settings.xml";
     ModalAnswerer answers;
     example = startMainWindow(args, &exampleSettings);
-    pumpFor(200);
+    pumpFor(500);
+    saveScreenshot(example, "example_program");
     EXPECT_TRUE(answers.seen.empty());
     InputData* one = example->getInputData();
     ASSERT_TRUE(one->hasData() && one->hasPCM() && one->hasTree());
@@ -101,7 +103,6 @@ TEST_F(ExampleWorkspaceTest, TheReadmesRunCommandOpensTheCoincidenceHeatmapWithT
     EXPECT_TRUE(display->treeX->IsShown() && display->labelX->IsShown());
     const Counts labels = countIn(picture, display->labelX->GetRect());
     EXPECT_GT(labels.dark + labels.coloured, 30);  // names written
-    picture.SaveFile(std::string(dir.file("example.png")), wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(ExampleWorkspaceTest, ANewUserReadsSamplesBuildsSavesAndReopensTheirOwnData) {
@@ -132,6 +133,8 @@ TEST_F(ExampleWorkspaceTest, ANewUserReadsSamplesBuildsSavesAndReopensTheirOwnDa
     w->treearg_numits->ChangeValue("50");
     press(w->treeGenerateButton);
     EXPECT_EQ(statusOf(w), "Status: Tree generation success");
+    pumpFor(100);
+    saveScreenshot(w, "file_manager");
     typeInto(w->metafile, "Filename: " + wxString(dir.file("mine.xml")));
     press(w->metaWriteButton);
     EXPECT_EQ(statusOf(w), "Status: Metafile write success");
