@@ -227,7 +227,6 @@ TEST_P(BadInput, IsRefusedWithItsMessageAndTheWorkspaceStays) {
     for (std::size_t at = expected.find("FILE"); at != std::string::npos;
          at = expected.find("FILE", at + path.size()))
         expected.replace(at, 4, path);
-    if (c.load == Load::Traces) expected += "No MCMC traces kept from " + path + "\n";
     EXPECT_EQ(err, expected);
     EXPECT_TRUE(workspaceOf(data) == before) << "the workspace changed";
 }
