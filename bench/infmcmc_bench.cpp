@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "kiv/data.h"
 #include "kiv/infmcmc.h"
 #include "kiv/rng.h"
@@ -28,7 +29,7 @@ int plantedGroups(int n) {
     return n <= 100 ? 4 : n <= 1000 ? 8 : 16;
 }
 
-std::unique_ptr<kiv::Data> simulatedData(int n, std::vector<int>* group) {
+std::unique_ptr<kiv::Data> simulatedData(int n, std::string* planted) {
     kivsim::SimOptions opts;
     opts.n = n;
     opts.k = plantedGroups(n);
@@ -36,48 +37,24 @@ std::unique_ptr<kiv::Data> simulatedData(int n, std::vector<int>* group) {
     opts.within = 4.0;
     opts.between = 1.0;
     kivsim::SimData sim = kivsim::simulate(opts);
-    if (group != nullptr) *group = sim.group;
+    if (planted != nullptr) *planted = kivsim::plantedPopulations(sim);
     auto d = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
     return d;
-}
-
-std::string plantedText(const kiv::Data& d, const std::vector<int>& group, int k) {
-    std::string text = "<Pop>";
-    for (int g = 0; g < k; ++g) {
-        text += "(";
-        bool first = true;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            if (group[i] != g) continue;
-            if (!first) text += ",";
-            text += d.getnames(static_cast<int>(i));
-            first = false;
-        }
-        text += ")";
-    }
-    return text + "</Pop>";
-}
-
-void quietGenerator(unsigned long seed) {
-    std::ostringstream sink;
-    std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-    if (kiv::rng == nullptr) kiv::makerng(true);
-    kiv::seedrng(seed, false);
-    std::cout.rdbuf(out);
 }
 
 // Runs `iterations` sampler iterations per benchmark pass; each pass starts afresh, so
 // that every pass measures the same stretch of the run.
 void runSampler(benchmark::State& bs, int n, Start start, bool literal, long iterations) {
-    std::vector<int> group;
-    auto d = simulatedData(n, &group);
+    std::string planted;
+    auto d = simulatedData(n, &planted);
     long done = 0;
     for (auto _ : bs) {
         bs.PauseTiming();
-        quietGenerator(11);
+        kivbench::quietGenerator(11);
         kiv::State* s;
         if (start == kPlanted)
-            s = new kiv::State(d.get(), plantedText(*d, group, plantedGroups(n)), kRunPrior, 1.0, 4,
-                               false, kCfactor, nullptr, -1, 1);
+            s = new kiv::State(d.get(), planted, kRunPrior, 1.0, 4, false, kCfactor, nullptr, -1,
+                               1);
         else
             s = new kiv::State(d.get(), -1, kRunPrior, 1.0, 4, kCfactor, nullptr, -1, 1);
         kiv::InfMCMC mc(d.get(), s, nullptr, -1, 0.0, false);
@@ -126,7 +103,7 @@ void BM_PeakMemory(benchmark::State& bs) {
         auto d = simulatedData(n, nullptr);
         resetPeak();
         bs.counters["data_MB"] = peakResidentMB();
-        quietGenerator(11);
+        kivbench::quietGenerator(11);
         kiv::State* s = new kiv::State(d.get(), -1, kRunPrior, 1.0, 4, kCfactor, nullptr, -1, 1);
         kiv::InfMCMC mc(d.get(), s, nullptr, -1, 0.0, false);
         for (long i = 0; i < iterations; ++i) mc.runone(i, 1, nullptr);

@@ -14,7 +14,7 @@
 #include "kiv/state.h"
 
 bool InputData::readCopyFile() {
-    noteChange();
+    noteValueChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -97,7 +97,7 @@ void InputData::restoreHeadValues(const HeadValues& h) {
 }
 
 bool InputData::readPairwiseCoincidence() {
-    noteChange();
+    noteValueChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
@@ -129,18 +129,22 @@ bool InputData::readMCMCtraces() {
         kiv::KvXml::Pos at = reader.gotoLineContaining("<Iteration>", false);
         while (!reader.eof() && at >= 0) {
             try {
-                const kiv::State s(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0, mcmcconst != 0,
-                                   nullptr, kDataInference, kModelType);
-                pops.push_back(s.getP());
-                alphas.push_back(s.getAlpha());
-                betas.push_back(s.getSumBeta(-1));
-                deltas.push_back(s.getDelta(0));
-                fs.push_back(s.getBetaF(0));
+                // The block as a State would read it, without the block sums.
+                const kiv::State::BlockTrace t =
+                    kiv::State::readBlockTrace(d.get(), &reader, bvec, kAlpha, kBetaModel, 1.0,
+                                               mcmcconst != 0, nullptr, kDataInference, kModelType);
+                pops.push_back(t.populations);
+                alphas.push_back(t.alpha);
+                betas.push_back(t.beta);
+                deltas.push_back(t.delta);
+                fs.push_back(t.f);
             } catch (const std::string& e) {
                 kiv::failInBlock(reader, static_cast<int>(pops.size()), e);
             }
             at = reader.gotoNextLineContaining("<Iteration>", false);
         }
+        // A file without blocks is no result file: the traces it would give are empty.
+        if (pops.empty()) throw std::string("No iterations found in file!");
         populations.swap(pops);
         alpha.swap(alphas);
         beta.swap(betas);
@@ -150,15 +154,9 @@ bool InputData::readMCMCtraces() {
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
-        // The old traces belong to another file, and half of this one would be plotted as
-        // if it were the whole run: none are kept.
+        // Nothing of this file is kept, so half of it is never plotted as if it were the
+        // whole run; the earlier traces stay, still marked as read from their own file.
         restoreHeadValues(before);
-        populations.clear();
-        alpha.clear();
-        beta.clear();
-        delta.clear();
-        F.clear();
-        tracesource.clear();
         std::cerr << e << std::endl;
         std::cerr << "No MCMC traces kept from " << path << std::endl;
         return false;

@@ -15,14 +15,16 @@ void exitAfterStartWhenAsked(KivMainWindow* window) {
     const char* asked = std::getenv("KIVGUI_EXIT_AFTER_START");
     if (asked == nullptr || std::string(asked) != "1") return;
     window->CallAfter([window] {
-        const InputData* d = window->getInputData();
-        std::cout << "started: copy=" << d->getCopyDir() << "|" << d->getCopyName()
-                  << " fixed=" << d->getFixedDir() << "|" << d->getFixedName()
-                  << " usefixed=" << d->getUseFixed() << " mcmc=" << d->getMcmcDir() << "|"
-                  << d->getMcmcName() << " tree=" << d->getTreeDir() << "|" << d->getTreeName()
-                  << " display=" << window->getShowDisplay()
-                  << " settings=" << window->getSettings()->getFileNameString() << std::endl;
-        window->Close(true);
+        runGuarded([window] {
+            const InputData* d = window->getInputData();
+            std::cout << "started: copy=" << d->getCopyDir() << "|" << d->getCopyName()
+                      << " fixed=" << d->getFixedDir() << "|" << d->getFixedName()
+                      << " usefixed=" << d->getUseFixed() << " mcmc=" << d->getMcmcDir() << "|"
+                      << d->getMcmcName() << " tree=" << d->getTreeDir() << "|" << d->getTreeName()
+                      << " display=" << window->getShowDisplay()
+                      << " settings=" << window->getSettings()->getFileNameString() << std::endl;
+            window->Close(true);
+        });
     });
 }
 
@@ -30,7 +32,9 @@ void exitAfterStartWhenAsked(KivMainWindow* window) {
 
 KivGui::KivGui() = default;
 
-KivGui::~KivGui() = default;
+KivGui::~KivGui() {
+    setErrorReporter(nullptr);
+}
 
 void KivGui::processArgs() {
     const kiv::CommandLineArgs args = kiv::readCommandLine(argc, static_cast<char**>(argv));

@@ -7,8 +7,10 @@
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
 #include "gui/mainwin.h"
+#include "gui/multiplot.h"
 #include "gui/nameswindow.h"
 #include "gui/organisecommands.h"
+#include "gui/pca.h"
 #include "gui/popswindow.h"
 #include "gui/reorderall.h"
 #include "gui/reorderpop.h"
@@ -31,11 +33,9 @@ void KivMainWindow::trackOrganiseWindow(wxWindow* window) {
 // changes through the display: the grid laid out again in the one-cell-per-population view,
 // and a redraw while the display is shown.
 OpenerLink KivMainWindow::organiseLink(wxWindow* opener) {
-    KivDisplay* display = kivdisplay;
-    return OpenerLink(opener)
-        .withDisplay([display] { return display->getDataVis(); },
-                     [display] { display->refreshGrid(); })
-        .withRedraw([this] { conditionalRefresh(false); });
+    OpenerLink link = linkWithDisplay(opener, kivdisplay);
+    link.withRedraw([this] { conditionalRefresh(false); });
+    return link;
 }
 
 void KivMainWindow::installReorderOpeners() {
@@ -50,16 +50,12 @@ void KivMainWindow::installReorderOpeners() {
 }
 
 void KivMainWindow::OnPlotMCMC(wxCommandEvent&) {
-    notAvailableYet("MCMC Trace plot");
+    openTracePlot(inputdata, inputdata2);
 }
 
+// The plot window says "PCA not ready" itself when data set 1 holds no matrix.
 void KivMainWindow::OnPlotPCA(wxCommandEvent&) {
-    if (!inputdata->hasData()) {
-        wxMessageBox("Cannot plot PCA data without first loading some data.", "PCA not ready",
-                     wxOK | wxCENTRE);
-        return;
-    }
-    notAvailableYet("PCA plot");
+    openPcaPlot(inputdata, inputdata2);
 }
 
 void KivMainWindow::OnEditNames(wxCommandEvent&) {

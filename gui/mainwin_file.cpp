@@ -6,6 +6,7 @@
 
 #include "gui/datawin.h"
 #include "gui/inputdata.h"
+#include "gui/rgb.h"
 #include "gui/mainwin.h"
 #include "gui/wholedisplay.h"
 

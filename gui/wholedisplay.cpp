@@ -236,12 +236,12 @@ OpenerLink KivDisplay::asOpener() {
     return link;
 }
 
-void KivDisplay::openReorderAll() {
+void KivDisplay::openReorderAll(wxWindow* from) {
     if (!reorderOpeners.all) {
         ::openReorderAll(inputdata, asOpener());
         return;
     }
-    reorderOpeners.all(inputdata, treeY, "Reorder Continents / PCA order");
+    reorderOpeners.all(inputdata, from != nullptr ? from : treeY, "Reorder Continents / PCA order");
 }
 
 void KivDisplay::openReorderPop(int popnumber) {

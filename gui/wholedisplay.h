@@ -58,7 +58,8 @@ class KivDisplay : public wxPanel, public LabelColours {
     void OnSize(wxSizeEvent& event);
 
     void setReorderOpeners(ReorderOpeners openers) { reorderOpeners = std::move(openers); }
-    void openReorderAll();
+    // from is the tree panel that was clicked (the top one when none is given).
+    void openReorderAll(wxWindow* from = nullptr);
     void openReorderPop(int popnumber);
 
     void setHeatmapAsCopy();

@@ -18,6 +18,30 @@ InfMCMC::InfMCMC(Data* d, State* s, Data* d2, int datainferencein, double pcapro
     if (data == nullptr) throw std::string("InfMCMC: no copy matrix was given!");
     setdataused();
     logstateprob = state->posteriorProb(nullptr);
+    rowsCopy = true;
+    for (int r = 0; r < data->getDim(); ++r)
+        if (!(data->rowsum(r) > 0)) rowsCopy = false;
+}
+
+void InfMCMC::setLiteralScoring(bool on) {
+    literal = on;
+    if (on) state->dropSamplerCaches(false);
+}
+
+void InfMCMC::setFastPaths(const FastPathOptions& o) {
+    fast.setOptions(o);
+    state->dropSamplerCaches(false);
+}
+
+// The fast moves need the model they handle and a matrix in which every row copies
+// something (a donor that nobody copies from has no prior value to score).
+bool InfMCMC::useFastMoves() {
+    if (!incrementalScoring() || verbose || uncorrected || !fast.options().kernel || !rowsCopy ||
+        state->getDim() != data->getDim() || !FastMoves::applies(*state))
+        return false;
+    fast.prepare(*state);
+    ++fastProposals;
+    return true;
 }
 
 InfMCMC::~InfMCMC() = default;
@@ -49,15 +73,19 @@ void InfMCMC::requireThin(long thin, const std::ostream* fileout) const {
 void InfMCMC::chooseAndRun(bool greedy) {
     const double u = rnd();
     if (u < P_SAMS) {
+        lastMove = MoveKind::SplitMerge;
         ++numSAMS;
         if (moveSAMS(greedy)) ++accSAMS;
     } else if (u < P_MERGESPLIT) {
+        lastMove = MoveKind::MergeSplit;
         ++numMergeSplit;
         if (moveMergeAndSplit(greedy)) ++accMergeSplit;
     } else if (u < P_IND) {
+        lastMove = MoveKind::Indiv;
         ++numIndiv;
         if (moveIndiv(greedy)) ++accIndiv;
     } else {
+        lastMove = MoveKind::Hyper;
         ++numHyper;
         // A sweep counts as accepted only when every update in it was.
         accHyper += static_cast<long>(moveHyper(greedy));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kiv/fastmoves.h"
+
 namespace kiv {
 
 class Data;
@@ -18,13 +20,20 @@ class State;
 // individual, and a sweep over the hyperparameters. The same moves run greedily for hill
 // climbing. Kept iterations are written to the MCMC result file.
 //
-// A proposal is scored by the change of the log posterior terms of the populations it
-// touches, and a rejected one is undone in place, so that an iteration costs O(K) per
-// touched population rather than a whole posterior and a copy of the K x K state. Models
-// whose prior values depend on the number of populations (beta models 1, 2 and 5) and the
-// relative and per-individual copy-count forms score every proposal on the whole
-// posterior instead. setLiteralScoring(true) does that for every model and also copies the
-// state for each merge proposal, to compare the two in benchmarks.
+// In the application's model (beta model 4, copy counts, the plain form) the proposals go
+// through FastMoves: each is scored by the terms it changes without moving a row, and
+// only an accepted one is made on the state. In the other models with the plain form and
+// beta models 3, 4 and 6, a proposal is made in place, scored by the change of the terms
+// of the populations it touches, and undone in place when rejected. Models whose prior
+// values depend on the number of populations (beta models 1, 2 and 5) and the relative
+// and per-individual copy-count forms score every proposal on the whole posterior.
+// setLiteralScoring(true) does that for every model and also copies the state for each
+// merge proposal, to compare with the literal algorithm in benchmarks.
+//
+// Merge and merge-then-split proposals draw their uniform before the reverse split: that
+// split's log probability is at most 0, so a proposal whose ratio without it is already
+// at or below log u is refused without computing it. The law of the chain is that of the
+// literal algorithm; only the order in which random numbers are drawn differs.
 //
 // Every failure is thrown as a std::string; the state may then be half-moved and the run
 // has to be abandoned.
@@ -47,13 +56,23 @@ class InfMCMC {
     void resetCounters();
     double getLogStateProb() const { return logstateprob; }
 
-    // Whole-posterior scoring and state copies for every proposal (off by default).
-    void setLiteralScoring(bool on) { literal = on; }
+    // Whole-posterior scoring and state copies for every proposal (off by default). The
+    // caches of the fast moves are dropped, so that the literal algorithm runs as it is.
+    void setLiteralScoring(bool on);
     bool getLiteralScoring() const { return literal; }
     // Drops the proposal ratios of the merge-then-split move and of the hyperparameter
     // updates, and lets greedy merges pass by the random test, as the sampler once did.
     // Those rules miss the posterior; the switch exists so that tests can show it.
     void setUncorrectedRules(bool on) { uncorrected = on; }
+    // The fast paths in force (all on by default; see FastPathOptions). Verbose runs and
+    // the uncorrected rules take none of them, so that every proposal is traced whole.
+    void setFastPaths(const FastPathOptions& o);
+    const FastPathOptions& getFastPaths() const { return fast.options(); }
+    // Merge and merge-then-split proposals refused by the bound on their reverse split.
+    long getEarlyRejections() const { return earlyRejections; }
+    // Proposals scored by FastMoves so far.
+    long getFastProposals() const { return fastProposals; }
+    const FastMoves& getFastMoves() const { return fast; }
 
     long getNumSAMS() const { return numSAMS; }
     long getNumIndiv() const { return numIndiv; }
@@ -63,6 +82,11 @@ class InfMCMC {
     long getAccIndiv() const { return accIndiv; }
     long getAccMergeSplit() const { return accMergeSplit; }
     long getAccHyper() const { return accHyper; }
+
+    // The kind of move the last iteration (runone or a hill-climbing step) made, for
+    // benchmarks that attribute time to the moves.
+    enum class MoveKind { None, SplitMerge, MergeSplit, Indiv, Hyper };
+    MoveKind getLastMoveKind() const { return lastMove; }
 
     // One iteration; writes its block to fileout (when given) if iter is a multiple of
     // thin, which must then be at least 1.
@@ -147,6 +171,25 @@ class InfMCMC {
     bool mergeProposal(int i, int j, bool greedy);
     bool mergeAndSplitInPlace(int i, int j, bool greedy);
     bool mergeAndSplitLiteral(int i, int j, bool greedy);
+    bool boundedMerges() const { return fast.options().earlyRejection && !verbose && !uncorrected; }
+    // The fast moves: whether they take this proposal, and the moves through them.
+    bool useFastMoves();
+    bool fastSplit(int i, int j, bool greedy);
+    bool fastMerge(int i, int j, bool greedy);
+    bool fastMergeAndSplit(int i, int j, bool greedy);
+    bool fastMoveIndiv(int i, int newpop, bool greedy);
+    bool boundedMergeProposal(int i, int j, bool greedy);
+    bool boundedMergeAndSplit(int i, int j, bool greedy);
+    void gatherInto(int seed, const std::vector<int>& side);
+    // A merge-then-split proposal made in place, with what puts the old state back.
+    struct MergeSplitProposal {
+        int i = -1, j = -1;
+        std::vector<int> membersi, membersj;
+        PopParams pi, pj;
+        double q2 = 0, newlp = 0, logPairRatio = 0;
+    };
+    MergeSplitProposal proposeMergeAndSplit(int i, int j, double outsideBefore);
+    void putBack(const MergeSplitProposal& p);
     MergeSplitStart startMergeAndSplit(int i, int j);
     bool moveIndivInPlace(int i, int oldpop, int newpop, bool greedy);
     bool moveIndivLiteral(int i, int oldpop, int newpop, int other, bool greedy);
@@ -189,6 +232,11 @@ class InfMCMC {
     bool usesums = false;
     bool literal = false;
     bool uncorrected = false;
+    MoveKind lastMove = MoveKind::None;
+    long earlyRejections = 0;
+    long fastProposals = 0;
+    bool rowsCopy = false;  // every row of the matrix has some copying
+    FastMoves fast;
 };
 
 }  // namespace kiv

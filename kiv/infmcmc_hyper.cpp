@@ -178,7 +178,10 @@ double InfMCMC::hyperLikelihoodChange(HyperKind kind, int index, double x1, doub
     const int betamodel = state->getBetaModel();
     const bool counts = kind == HyperKind::Delta || kind == HyperKind::F;
     double change = 0;
-    if (counts && !state->getUseCounts()) {
+    if (counts && useFastMoves()) {
+        change = kind == HyperKind::F ? fast.fChange(*state, x1) : fast.deltaChange(*state, x1);
+        setHyperValue(kind, index, x1);
+    } else if (counts && !state->getUseCounts()) {
         // Only the copy-count terms hold F and delta.
         setHyperValue(kind, index, x1);
     } else if (counts && betamodel == 3) {

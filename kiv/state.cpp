@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "kiv/data.h"
+#include "kiv/donorcounts.h"
+#include "kiv/popsums.h"
 #include "kiv/rng.h"
 #include "kiv/textparse.h"
 
@@ -61,9 +63,9 @@ void State::initFields(Data* d, std::vector<double> bvec, double a, int betamode
     if (!std::isfinite(corfactorin))
         throw std::string("State creation error: the factor c must be finite, got " +
                           formatNumber(corfactorin) + "!");
-    if (!std::isfinite(d->allsum() / corfactorin))
+    if (!(d->allsum() / corfactorin <= kLargestTotal))
         throw std::string("State creation error: the copy total divided by the factor c = " +
-                          formatNumber(corfactorin) + " is not finite!");
+                          formatNumber(corfactorin) + " is too large for the model!");
     modeltype = modeltypein;
     dlength = d2;
     datainference = datainferencein;
@@ -138,12 +140,17 @@ void State::dropEmptyPopulations() {
 }
 
 void State::commitPartition(Partition&& p) {
+    dropPartitionCaches();
     ind = std::move(p.ind);
     psize = std::move(p.psize);
     indinp = std::move(p.indinp);
 }
 
 void State::createParams(double a) {
+    setUpParams(a, true);
+}
+
+void State::setUpParams(double a, bool withBlockSums) {
     alpha = a;
     mergepreva = -1;
     mergeprevb = -1;
@@ -155,7 +162,7 @@ void State::createParams(double a) {
     drawPopulationParams();
     if (uselengths) checkLengthMatrix();
     rebuildRowSumTotals();
-    rebuildBlockSums(true);
+    if (withBlockSums) rebuildBlockSums(true);
     drawLengthAndCountParams();
     verbose = false;
 }
@@ -264,6 +271,39 @@ void State::copyState(const State* in) {
     mergepreva = in->mergepreva;
     mergeprevb = in->mergeprevb;
     mergenewab = in->mergenewab;
+    transposed = in->transposed;
+    dropPartitionCaches();
+}
+
+void State::CacheDeleter::operator()(PopulationSums* p) const {
+    delete p;
+}
+
+void State::CacheDeleter::operator()(DonorValueCounts* p) const {
+    delete p;
+}
+
+void State::dropPartitionCaches() {
+    popsums.reset();
+    donorcounts.reset();
+    blocksT.reset();
+}
+
+void State::dropSamplerCaches(bool alsoTransposed) {
+    dropPartitionCaches();
+    if (alsoTransposed) transposed.reset();
+}
+
+std::size_t State::samplerCacheBytes() const {
+    std::size_t bytes = 0;
+    if (transposed) bytes += transposed->size() * sizeof(double);
+    if (popsums) bytes += popsums->bytes();
+    if (blocksT) bytes += blocks.bytes();
+    return bytes;
+}
+
+const double* State::transposedRow(int i) const {
+    return transposed->data() + static_cast<std::size_t>(i) * getDim();
 }
 
 int State::getPop(int i) const {
@@ -283,6 +323,7 @@ void State::setData(Data* d) {
     if (d->getDim() != static_cast<int>(ind.size()))
         throw std::string("State error: setData was given a matrix of another size!");
     data = d;
+    dropSamplerCaches();
     rebuildRowSumTotals();
 }
 

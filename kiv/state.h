@@ -3,14 +3,18 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kiv {
 
 class Data;
+class DonorValueCounts;
+class FastMoves;
 class KvXml;
 class PcaData;
+class PopulationSums;
 
 // One partition of the rows of a copy matrix into populations, with the model parameters
 // that score it and population-by-population sums of the data that every move keeps
@@ -47,6 +51,18 @@ class State {
     State& operator=(const State& other);
     ~State();
 
+    // The values the trace plot shows of one iteration block of a result file, read as
+    // the result-file constructor reads the block (the same arguments, checks, messages and
+    // parameter draws) but without the block sums, which the values do not need: its
+    // number of populations, alpha, summed beta (getSumBeta(-1)), first delta (-1 when it
+    // has none) and first F. The reader stays where it was.
+    struct BlockTrace {
+        double populations = 0, alpha = 0, beta = 0, delta = 0, f = 0;
+    };
+    static BlockTrace readBlockTrace(Data* d, KvXml* infile, std::vector<double> bvec, double a,
+                                     int betamodel, double corfactor, bool readp, Data* d2,
+                                     int datainference, int modeltype);
+
     // Makes this state a copy of in; afterwards the two share only their Data objects.
     void copyState(const State* in);
     // Draws the parameters and builds the block sums for the current partition.
@@ -79,6 +95,15 @@ class State {
     void setData(Data* d);
     std::vector<int> allIndInOrder() const;
     void iterPrint(std::ostream* os) const;
+
+    // The sampler's fast moves (FastMoves) keep three caches in the state: a transposed
+    // copy of the matrix, taken when first needed and dropped when the state's matrix
+    // changes or is replaced; each row's sums towards every population; and per donor
+    // population the counts of equal block sums. Once made, every move keeps the last two
+    // current; a copy of the state shares the transposed matrix but not the others.
+    // Dropping them frees their memory; FastMoves makes them again when it needs them.
+    void dropSamplerCaches(bool alsoTransposed = true);
+    std::size_t samplerCacheBytes() const;
 
     // Model parameters and priors.
     double sampleBetaP(int param, int modelpart);
@@ -228,6 +253,7 @@ class State {
   private:
     void checkReadParameters() const;
     friend struct StateTestPeer;  // lets tests break an invariant on purpose
+    friend class FastMoves;       // scores and makes the sampler's moves on the block sums
 
     // P x P tables addressed by population. Each population owns one physical slot, a
     // row and a column in every layer, so that adding or removing a population costs
@@ -237,6 +263,7 @@ class State {
         void reset(int npop, int nlayers);
         int size() const { return static_cast<int>(slot.size()); }
         int layers() const { return nlayers; }
+        std::size_t bytes() const { return cells.size() * sizeof(double); }
         double& at(int layer, int a, int b) { return cells[offset(layer, a, b)]; }
         double at(int layer, int a, int b) const { return cells[offset(layer, a, b)]; }
         // Row a of a layer, to be indexed with slotOf(b).
@@ -252,6 +279,9 @@ class State {
         // Population k takes the slot of population order[k]; order is a permutation.
         void reorder(const std::vector<int>& order);
         BlockTable compacted() const;
+        // The same table with every layer transposed: at(layer, a, b) of the result is
+        // at(layer, b, a) here, with the same slots.
+        BlockTable transposed() const;
 
       private:
         std::size_t offset(int layer, int a, int b) const {
@@ -274,6 +304,8 @@ class State {
         std::vector<double> x, l, logLpi, logLgamma;
     };
 
+    State() = default;  // for readBlockTrace, which fills what it needs
+    void setUpParams(double a, bool withBlockSums);
     void initFields(Data* d, std::vector<double> bvec, double a, int betamodel, double corfactor,
                     Data* d2, int datainference, int modeltype);
     void assignInitialPopulations(int npop);
@@ -345,11 +377,22 @@ class State {
         return sum;
     }
     void rowSumsByPop(int i, RowSums* out, bool withlengths) const;
+    void sumsFromTables(int i, RowSums* rowsums, RowSums* colsums) const;
     void colSumsByPop(int i, RowSums* out, bool withlengths) const;
     void finishSumsByPop(int i, bool column, RowSums* out, bool withlengths) const;
     void applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                            const RowSums& colsums);
     void clearEmptyPopulation(int pop);
+    // The counts of equal block sums of the cells off the diagonal in the rows and
+    // columns of p (and of q when q is 0 or more), all added or all removed; exclude is a
+    // population whose row and column are left out (-1 for none).
+    void countCells(int p, int q, int exclude, bool add);
+    void dropPartitionCaches();
+    // Column b of the block sums, indexed by blocks.slotOf(a): from blocksT when kept.
+    double blockAt(int a, int b) const {
+        return blocksT ? blocksT->row(LayerX, b)[blocks.slotOf(a)] : blocks.at(LayerX, a, b);
+    }
+    const double* transposedRow(int i) const;
     void checkDestination(int popto) const;
     void relocateRow(int i, int popto, RowSums* rowsums, RowSums* colsums);
     void shiftSelfTerms(int i, int popfrom, int popto, RowSums* sums) const;
@@ -412,6 +455,18 @@ class State {
     int mergeprevb = -1;
     int mergenewab = -1;
     int modeltype = 0;
+    // Deleters defined beside the caches, so that code that builds a state need not see
+    // their classes.
+    struct CacheDeleter {
+        void operator()(PopulationSums* p) const;
+        void operator()(DonorValueCounts* p) const;
+    };
+    std::shared_ptr<const std::vector<double>> transposed;  // the matrix by columns
+    // The block sums by columns: blocksT.at(LayerX, b, a) is blocks.at(LayerX, a, b),
+    // made by the same additions in the same order, so that the two stay equal.
+    std::unique_ptr<BlockTable> blocksT;
+    std::unique_ptr<PopulationSums, CacheDeleter> popsums;
+    std::unique_ptr<DonorValueCounts, CacheDeleter> donorcounts;
 };
 
 }  // namespace kiv

@@ -224,6 +224,7 @@ void State::BlockTable::reorder(const std::vector<int>& order) {
 // Renumbers the populations so that population k is the old population order[k]. Each
 // population keeps its slot in the block tables, so its row and column move together.
 void State::applyPopulationOrder(const std::vector<int>& order) {
+    dropPartitionCaches();
     const int P = getP();
     permuteIfPerPopulation(&psize, order);
     permuteIfPerPopulation(&beta, order);

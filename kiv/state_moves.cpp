@@ -3,6 +3,8 @@
 #include <string>
 
 #include "kiv/data.h"
+#include "kiv/donorcounts.h"
+#include "kiv/popsums.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -21,6 +23,9 @@ int State::addEmptyPop() {
         sumbeta += mean;
     }
     blocks.append();
+    if (blocksT) blocksT->append();
+    if (popsums) popsums->appendPopulation();
+    if (donorcounts) donorcounts->appendPopulation();
     indinp.emplace_back();
     psize.push_back(0);
     poprowsum.push_back(0);
@@ -51,8 +56,14 @@ void State::removePop(int lose, int keep) {
         indinp[keep].insert(indinp[keep].end(), indinp[lose].begin(), indinp[lose].end());
         psize[keep] += psize[lose];
         poprowsum[keep] += poprowsum[lose];
+        if (donorcounts) countCells(keep, lose, -1, false);
         foldPopulation(lose, keep);
+        if (donorcounts) countCells(keep, -1, lose, true);
+    } else if (donorcounts) {
+        countCells(lose, -1, -1, false);
     }
+    if (donorcounts) donorcounts->erasePopulation(lose);
+    if (popsums) popsums->removePopulation(lose, keep);
 
     const int newkeep = keep > lose ? keep - 1 : keep;
     for (int& p : ind) {
@@ -63,6 +74,7 @@ void State::removePop(int lose, int keep) {
     }
     indinp.erase(indinp.begin() + lose);
     blocks.erase(lose);
+    if (blocksT) blocksT->erase(lose);
     psize.erase(psize.begin() + lose);
     poprowsum.erase(poprowsum.begin() + lose);
     if (lose < static_cast<int>(diagmod.size())) diagmod.erase(diagmod.begin() + lose);
@@ -99,10 +111,30 @@ void State::moveInd(int i, int popto) {
     checkDestination(popto);
     RowSums rowsums, colsums;
     if (popto != popfrom) {
-        rowSumsByPop(i, &rowsums, uselengths);
-        colSumsByPop(i, &colsums, uselengths);
+        if (popsums && !uselengths) {
+            sumsFromTables(i, &rowsums, &colsums);
+        } else {
+            rowSumsByPop(i, &rowsums, uselengths);
+            colSumsByPop(i, &colsums, uselengths);
+        }
     }
     relocateRow(i, popto, &rowsums, &colsums);
+}
+
+// Row i's sums towards every population from the kept tables, in O(P).
+void State::sumsFromTables(int i, RowSums* rowsums, RowSums* colsums) const {
+    const int P = getP();
+    rowsums->x.resize(P);
+    colsums->x.resize(P);
+    for (int p = 0; p < P; ++p) {
+        rowsums->x[p] = popsums->fromPop(i, p) / corfactor;
+        colsums->x[p] = popsums->toPop(i, p) / corfactor;
+    }
+    for (RowSums* r : {rowsums, colsums}) {
+        r->l.clear();
+        r->logLpi.clear();
+        r->logLgamma.clear();
+    }
 }
 
 void State::checkDestination(int popto) const {
@@ -128,6 +160,7 @@ void State::relocateRow(int i, int popto, RowSums* rowsums, RowSums* colsums) {
 
     if (popto != popfrom) {
         applyMoveToBlocks(i, popfrom, popto, *rowsums, *colsums);
+        if (popsums) popsums->moveRow(popfrom, popto, data->row(i).data(), transposedRow(i));
         const double share = data->rowsum(i) / corfactor;
         poprowsum[popto] += share;
         poprowsum[popfrom] -= share;
@@ -202,6 +235,7 @@ void State::setIntendedSplit(int i, int j) {
 }
 
 void State::setSuperIndivRule(bool super) {
+    dropSamplerCaches();
     if (!super) {
         diagmod.clear();
         epopsize.clear();

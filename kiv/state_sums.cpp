@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kiv/data.h"
+#include "kiv/donorcounts.h"
+#include "kiv/popsums.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -69,6 +71,17 @@ void State::BlockTable::rebuild(int newcap) {
     std::iota(slot.begin(), slot.end(), 0);
     spare.clear();
     for (int s = cap - 1; s >= npop; --s) spare.push_back(s);
+}
+
+State::BlockTable State::BlockTable::transposed() const {
+    BlockTable out = *this;
+    for (int layer = 0; layer < nlayers; ++layer)
+        for (int s1 = 0; s1 < cap; ++s1)
+            for (int s2 = 0; s2 < cap; ++s2) {
+                const std::size_t base = static_cast<std::size_t>(layer) * cap;
+                out.cells[(base + s1) * cap + s2] = cells[(base + s2) * cap + s1];
+            }
+    return out;
 }
 
 State::BlockTable State::BlockTable::compacted() const {
@@ -237,6 +250,7 @@ double State::getLbeta(int a, int b) const {
 // Builds every block sum from the matrix. With traceGammaPairs the gamma sums report each
 // counted pair on the standard output, as calcSumlogLgamma does.
 void State::rebuildBlockSums(bool traceGammaPairs) {
+    dropPartitionCaches();
     const int P = getP();
     const int rows = getDim();
     blocks.reset(P, uselengths ? 4 : 1);
@@ -317,6 +331,7 @@ void State::finishSumsByPop(int i, bool column, RowSums* out, bool withlengths) 
 void State::applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rowsums,
                               const RowSums& colsums) {
     const int P = getP();
+    if (donorcounts) countCells(popfrom, popto, -1, false);
     const std::vector<double>* rowlayers[4] = {&rowsums.x, &rowsums.l, &rowsums.logLpi,
                                                &rowsums.logLgamma};
     const std::vector<double>* collayers[4] = {&colsums.x, &colsums.l, &colsums.logLpi,
@@ -337,51 +352,106 @@ void State::applyMoveToBlocks(int i, int popfrom, int popto, const RowSums& rows
                 self = entryLogLgamma(i, i);
                 break;
         }
-        blocks.at(layer, popto, popto) += self;
-        blocks.at(layer, popfrom, popfrom) += self;
-        blocks.at(layer, popto, popfrom) -= self;
-        blocks.at(layer, popfrom, popto) -= self;
         const std::vector<double>& rs = *rowlayers[layer];
         const std::vector<double>& cs = *collayers[layer];
-        double* rowto = blocks.row(layer, popto);
-        double* rowfrom = blocks.row(layer, popfrom);
-        const int slotto = blocks.slotOf(popto);
-        const int slotfrom = blocks.slotOf(popfrom);
-        for (int a = 0; a < P; ++a) {
-            double* rowa = blocks.row(layer, a);
-            rowa[slotto] += cs[a];
-            rowto[blocks.slotOf(a)] += rs[a];
-            rowa[slotfrom] -= cs[a];
-            rowfrom[blocks.slotOf(a)] -= rs[a];
+        // The same additions on the table by columns, with rows and columns exchanged.
+        BlockTable* tables[2] = {&blocks, layer == LayerX ? blocksT.get() : nullptr};
+        for (int t = 0; t < 2; ++t) {
+            if (tables[t] == nullptr) continue;
+            BlockTable& bt = *tables[t];
+            const bool bycol = t == 1;
+            bt.at(layer, popto, popto) += self;
+            bt.at(layer, popfrom, popfrom) += self;
+            (bycol ? bt.at(layer, popfrom, popto) : bt.at(layer, popto, popfrom)) -= self;
+            (bycol ? bt.at(layer, popto, popfrom) : bt.at(layer, popfrom, popto)) -= self;
+            // Entry [a][to] of the row-wise table gets cs[a]; [to][a] gets rs[a].
+            const std::vector<double>& down = bycol ? rs : cs;
+            const std::vector<double>& across = bycol ? cs : rs;
+            double* rowto = bt.row(layer, popto);
+            double* rowfrom = bt.row(layer, popfrom);
+            const int slotto = bt.slotOf(popto);
+            const int slotfrom = bt.slotOf(popfrom);
+            for (int a = 0; a < P; ++a) {
+                double* rowa = bt.row(layer, a);
+                const int sa = bt.slotOf(a);
+                if (!bycol) {
+                    rowa[slotto] += down[a];
+                    rowto[sa] += across[a];
+                    rowa[slotfrom] -= down[a];
+                    rowfrom[sa] -= across[a];
+                } else {
+                    rowto[sa] += across[a];
+                    rowa[slotto] += down[a];
+                    rowfrom[sa] -= across[a];
+                    rowa[slotfrom] -= down[a];
+                }
+            }
         }
+    }
+    if (donorcounts) countCells(popfrom, popto, -1, true);
+}
+
+void State::countCells(int p, int q, int exclude, bool add) {
+    const int P = getP();
+    DonorValueCounts& counts = *donorcounts;
+    auto count = [&](double v, int donor) {
+        if (add)
+            counts.add(donor, v);
+        else
+            counts.remove(donor, v);
+    };
+    const double* rowp = blocks.row(LayerX, p);
+    const double* rowq = q >= 0 ? blocks.row(LayerX, q) : nullptr;
+    for (int b = 0; b < P; ++b) {
+        if (b == exclude) continue;
+        const int s = blocks.slotOf(b);
+        if (b != p) count(rowp[s], b);
+        if (rowq != nullptr && b != q) count(rowq[s], b);
+    }
+    for (int a = 0; a < P; ++a) {
+        if (a == exclude || a == p || a == q) continue;
+        count(blockAt(a, p), p);
+        if (q >= 0) count(blockAt(a, q), q);
     }
 }
 
 // Sets the block sums of an emptied population to exactly 0, so that rounding left by
 // the incremental updates does not follow it when it is filled again.
 void State::clearEmptyPopulation(int pop) {
+    if (donorcounts) countCells(pop, -1, -1, false);
+    if (popsums) popsums->clearPopulation(pop);
     for (int layer = 0; layer < blocks.layers(); ++layer)
         for (int b = 0; b < getP(); ++b) {
             blocks.at(layer, pop, b) = 0;
             blocks.at(layer, b, pop) = 0;
+            if (blocksT && layer == LayerX) {
+                blocksT->at(layer, pop, b) = 0;
+                blocksT->at(layer, b, pop) = 0;
+            }
         }
     poprowsum[pop] = 0;
 }
 
-// Adds population lose into keep in every block sum; any order of the two.
+// Adds population lose into keep in every block sum; any order of the two. The table by
+// columns, when kept, gets the same additions with rows and columns exchanged.
 void State::foldPopulation(int lose, int keep) {
     const int P = getP();
-    for (int layer = 0; layer < blocks.layers(); ++layer) {
+    auto fold = [&](BlockTable& t, int layer, bool bycol) {
+        auto cell = [&](int a, int b) -> double& {
+            return bycol ? t.at(layer, b, a) : t.at(layer, a, b);
+        };
         for (int b = 0; b < P; ++b) {
             if (b == keep || b == lose) continue;
-            blocks.at(layer, b, keep) += blocks.at(layer, b, lose);
-            blocks.at(layer, keep, b) += blocks.at(layer, lose, b);
+            cell(b, keep) += cell(b, lose);
+            cell(keep, b) += cell(lose, b);
         }
-        double& kk = blocks.at(layer, keep, keep);
-        kk += blocks.at(layer, keep, lose);
-        kk += blocks.at(layer, lose, keep);
-        kk += blocks.at(layer, lose, lose);
-    }
+        double& kk = cell(keep, keep);
+        kk += cell(keep, lose);
+        kk += cell(lose, keep);
+        kk += cell(lose, lose);
+    };
+    for (int layer = 0; layer < blocks.layers(); ++layer) fold(blocks, layer, false);
+    if (blocksT) fold(*blocksT, LayerX, true);
 }
 
 }  // namespace kiv

@@ -115,4 +115,22 @@ void writeFixedFile(std::ostream& out, const SimData& sim, int perGroup) {
     }
 }
 
+std::string plantedPopulations(const SimData& sim) {
+    int groups = 0;
+    for (int g : sim.group) groups = std::max(groups, g + 1);
+    std::string text = "<Pop>";
+    for (int g = 0; g < groups; ++g) {
+        text += "(";
+        bool first = true;
+        for (std::size_t i = 0; i < sim.group.size(); ++i) {
+            if (sim.group[i] != g) continue;
+            if (!first) text += ",";
+            text += sim.names[i];
+            first = false;
+        }
+        text += ")";
+    }
+    return text + "</Pop>";
+}
+
 }  // namespace kivsim

@@ -33,6 +33,9 @@ void writeCopyFile(std::ostream& out, const SimData& sim, double cfactor);
 // Writes a fixed population file with one named group per planted group, holding the
 // first `perGroup` members of each group.
 void writeFixedFile(std::ostream& out, const SimData& sim, int perGroup);
+// The planted partition as a population string: "<Pop>(A,B)(C)...</Pop>", one group after
+// another, each member by name.
+std::string plantedPopulations(const SimData& sim);
 
 }  // namespace kivsim
 

@@ -9,6 +9,7 @@
 #include "gui/scale.h"
 #include "gui/support/display_frame.h"
 #include "gui/visgrid.h"
+#include "kiv/node.h"
 #include "kiv/support/files.h"
 
 namespace kiv::test {
@@ -95,6 +96,19 @@ TEST_F(HeatmapPanel, TheLimitsAreWorkedOutOncePerChange) {
     EXPECT_EQ(display->getScaleMin(), -1);
     h->setScale();
     EXPECT_EQ(h->getMin(), 1);
+
+    const long scans = h->limitScans();
+    h->setScale();
+    std::swap(data1.getRoot()->left, data1.getRoot()->right);  // a tree click: a new order
+    data1.applytree();
+    drawnBy(h);
+    EXPECT_EQ(h->limitScans(), scans);  // the same values: the limits stand
+    ASSERT_TRUE(data1.readPairwiseCoincidence());
+    h->setScale();
+    EXPECT_EQ(h->limitScans(), scans + 1);
+    data1.setSepContScale(true, 0, 0);
+    h->setScale();
+    EXPECT_GT(h->limitScans(), scans + 1);
 }
 
 TEST_F(HeatmapPanel, WithoutDataOnlyTheWhiteBackgroundIsDrawn) {
@@ -143,8 +157,8 @@ TEST_F(HeatmapPanel, BeyondTheCapOnlyThePaintedRegionIsRendered) {
     }
     const wxImage img = bmp.ConvertToImage();
     h->setScale();
-    const Rgb want = h->colourScale().colourOf(data1.getM(2, 3, DATAVIS_DATA), h->getMin(),
-                                               h->getMax());
+    const Rgb want =
+        h->colourScale().colourOf(data1.getM(2, 3, DATAVIS_DATA), h->getMin(), h->getMax());
     EXPECT_EQ(text(pixel(img, 20, 20)), text(want));
 }
 

@@ -651,6 +651,18 @@ TEST_F(MainWindowTest, TheSecondDataSetGetsDataSetOnesNamesOncePerSession) {
     EXPECT_EQ(d2->getCopyName(), "two.csv");
 }
 
+// Records what the error boundary reports.
+class RecordingReporter : public ErrorReporter {
+  public:
+    RecordingReporter() { previous = setErrorReporter(this); }
+    ~RecordingReporter() override { setErrorReporter(previous); }
+    void showError(const std::string& message) override { shown.push_back(message); }
+    std::vector<std::string> shown;
+
+  private:
+    ErrorReporter* previous;
+};
+
 // Export goes through the save dialog; the tests stand in a chooser for it.
 class ExportTest : public MainWindowTest {
   protected:
@@ -705,18 +717,6 @@ TEST_F(ExportTest, WritesEachFormatAtTheDisplaysSize) {
               "*.jpeg|All Files|*");
 }
 
-// Records what the error boundary reports.
-class RecordingReporter : public ErrorReporter {
-  public:
-    RecordingReporter() { previous = setErrorReporter(this); }
-    ~RecordingReporter() override { setErrorReporter(previous); }
-    void showError(const std::string& message) override { shown.push_back(message); }
-    std::vector<std::string> shown;
-
-  private:
-    ErrorReporter* previous;
-};
-
 TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = wxString(dir.file("view.ps"));
     {
@@ -732,6 +732,18 @@ TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
     answer = std::nullopt;
     ASSERT_TRUE(choose(window, 1));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ExportTest, AFailedSaveIsReported) {
+    answer = wxString(dir.file("no/such/directory/view.png"));
+    RecordingReporter reports;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_NE(reports.shown[0].find("view.png"), std::string::npos) << reports.shown[0];
 }
 
 TEST_F(ExportTest, AnExistingFileIsOverwrittenWithoutAsking) {
@@ -819,36 +831,6 @@ TEST_F(MainWindowTest, QuitClosesTheWindowAndItsChildrenButNotParentlessWindows)
 
 // ---------------------------------------------------------------- Plot and Organise
 
-TEST_F(MainWindowTest, PlotCommandsRefuseOrSayTheirWindowIsNotThereYet) {
-    showWindow();
-    struct Case {
-        int id;
-        const char* title;    // of the box
-        const char* message;  // a part of its text
-    };
-    const std::vector<Case> empty = {
-        {15, "PCA not ready", "Cannot plot PCA data without first loading some data."},
-        {4, "No populations",
-         "No populations found.  You need to generate or load a valid tree file first."},
-        {14, "Not available yet", "MCMC Trace plot"},
-    };
-    for (const Case& c : empty) {
-        SCOPED_TRACE(c.id);
-        ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, c.id));
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].title, c.title);
-        EXPECT_NE(answerer.seen[0].message.find(c.message), std::string::npos)
-            << answerer.seen[0].message;
-    }
-    EXPECT_EQ(window->popswindow, nullptr);
-    ASSERT_TRUE(loadExample(window));
-    ModalAnswerer answerer;
-    ASSERT_TRUE(choose(window, 15));
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_NE(answerer.seen[0].message.find("PCA plot"), std::string::npos);
-}
-
 wxFrame* newestFrameTitled(const std::string& title) {
     wxFrame* found = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
@@ -857,6 +839,47 @@ wxFrame* newestFrameTitled(const std::string& title) {
             found = frame;
     }
     return found;
+}
+
+// The plot windows have no parent: New Session leaves them, Quit leaves them open (the
+// program ends only when they close too).
+TEST_F(MainWindowTest, PlotCommandsOpenParentlessWindowsThatOutliveTheMainWindow) {
+    showWindow();
+    ModalAnswerer boxes;
+    ASSERT_TRUE(choose(window, 15));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "PCA not ready");
+    EXPECT_EQ(boxes.seen[0].message, "Cannot plot PCA data without first loading some data.");
+    EXPECT_EQ(newestFrameTitled("PCA plot"), nullptr);
+    boxes.seen.clear();
+    ASSERT_TRUE(choose(window, 14));  // whatever data set 1 holds
+    wxFrame* traces = newestFrameTitled("MCMC Trace plot");
+    ASSERT_NE(traces, nullptr);
+    EXPECT_EQ(traces->GetParent(), nullptr);
+
+    ASSERT_TRUE(loadExample(window));
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 15));
+    ::testing::internal::GetCapturedStdout();
+    wxFrame* pca = newestFrameTitled("PCA plot");
+    ASSERT_NE(pca, nullptr);
+    EXPECT_EQ(pca->GetParent(), nullptr);
+
+    ASSERT_TRUE(choose(window, 3));  // New Session
+    pumpFor(50);
+    EXPECT_EQ(newestFrameTitled("PCA plot"), pca);
+    EXPECT_EQ(newestFrameTitled("MCMC Trace plot"), traces);
+
+    wxWeakRef<wxWindow> main(window);
+    ASSERT_TRUE(choose(window, wxID_EXIT));
+    ASSERT_TRUE(pumpUntil([&] { return !main; }));
+    window = nullptr;
+    for (const auto& b : boxes.seen) ADD_FAILURE() << "box: " << b.title << ": " << b.message;
+    EXPECT_TRUE(pca->IsShown());
+    EXPECT_TRUE(traces->IsShown());
+    pca->Destroy();
+    traces->Destroy();
+    pumpFor(20);
 }
 
 // Each Organise command opens a new window every time, with its title and parent.

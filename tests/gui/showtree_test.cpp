@@ -19,9 +19,10 @@ class TreeClicks : public DisplayTest {
     void SetUp() override {
         DisplayTest::SetUp();
         display->setReorderOpeners(
-            {[this](InputData* d, wxWindow*, const wxString& title) {
+            {[this](InputData* d, wxWindow* from, const wxString& title) {
                  opened.push_back("all " + title.utf8_string());
                  EXPECT_EQ(d, &data1);
+                 EXPECT_EQ(from, display->treeY);  // the panel clicked
              },
              [this](int p, InputData* d, wxWindow* parent, const wxString& title) {
                  opened.push_back("pop " + std::to_string(p) + " " + title.utf8_string());

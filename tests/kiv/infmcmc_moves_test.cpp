@@ -28,8 +28,16 @@ class SamplerExactness : public ::testing::Test {
         data = test::matrixData(test::exactnessMatrix(), test::letterNames(5));
         exact = std::make_unique<ExactPosterior>(data.get(), test::exactnessPrior(), 4, 1.0);
     }
+    // Every fast path on, the row sums kept in tables even for five rows.
     std::unique_ptr<InfMCMC> sampler(const std::string& pops) {
-        return test::samplerOn(data.get(), pops, test::exactnessPrior());
+        auto mc = test::samplerOn(data.get(), pops, test::exactnessPrior());
+        mc->setFastPaths(allFastPaths());
+        return mc;
+    }
+    static FastPathOptions allFastPaths() {
+        FastPathOptions o;
+        o.tables = FastPathOptions::Tables::Always;
+        return o;
     }
     double visitDistance(InfMCMC& mc, long steps, const std::function<void()>& step,
                          const std::vector<double>& target) {
@@ -72,24 +80,49 @@ TEST_F(SamplerExactness, EnumerationCoversEveryPartitionOnce) {
 struct WholeSamplerCase {
     const char* name;
     bool literal;
+    bool kernel;
+    FastPathOptions::Tables tables;
+    bool vector;
+    bool counts;
 };
 
 class WholeSampler : public SamplerExactness,
                      public ::testing::WithParamInterface<WholeSamplerCase> {};
 
 TEST_P(WholeSampler, VisitsPartitionsAsThePosteriorWeighsThem) {
+    const WholeSamplerCase& c = GetParam();
     auto mc = sampler("(A)(B)(C)(D)(E)");
-    mc->setLiteralScoring(GetParam().literal);
+    FastPathOptions o;
+    o.kernel = c.kernel;
+    o.tables = c.tables;
+    o.vectorLgamma = c.vector;
+    o.donorCounts = c.counts;
+    mc->setFastPaths(o);
+    mc->setLiteralScoring(c.literal);
     long iter = 0;
     const double tv = visitDistance(
         *mc, 300000, [&] { mc->runone(iter++, 1, nullptr); }, exact->probabilities());
     EXPECT_LT(tv, kWholeBound);
+    if (c.literal) return;
+    // Merges refused by the bound on their reverse split took part, and the fast moves
+    // scored the proposals when they were on.
+    EXPECT_GT(mc->getEarlyRejections(), 500);
+    if (c.kernel) {
+        EXPECT_GT(mc->getFastProposals(), 150000);
+    } else {
+        EXPECT_EQ(mc->getFastProposals(), 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scoring, WholeSampler,
-                         ::testing::Values(WholeSamplerCase{"InPlace", false},
-                                           WholeSamplerCase{"Literal", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+using Tables = FastPathOptions::Tables;
+INSTANTIATE_TEST_SUITE_P(
+    Scoring, WholeSampler,
+    ::testing::Values(
+        WholeSamplerCase{"FastMovesAllPaths", false, true, Tables::Always, true, true},
+        WholeSamplerCase{"FastMovesScansScalar", false, true, Tables::Never, false, false},
+        WholeSamplerCase{"InPlace", false, false, Tables::Never, true, true},
+        WholeSamplerCase{"Literal", true, false, Tables::Never, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SamplerExactness, WholeSamplerWithoutProposalRatiosMissesThePosterior) {
     auto mc = sampler("(A)(B)(C)(D)(E)");
@@ -105,6 +138,7 @@ TEST_F(SamplerExactness, SplitMergeMoveAloneSamplesThePosterior) {
     const double tv = visitDistance(
         *mc, 200000, [&] { mc->moveSAMS(false); }, exact->probabilities());
     EXPECT_LT(tv, kWholeBound);
+    EXPECT_GT(mc->getEarlyRejections(), 100);
 }
 
 TEST_F(SamplerExactness, MergeThenSplitMoveAloneSamplesTheTwoPopulationPosterior) {
@@ -113,6 +147,7 @@ TEST_F(SamplerExactness, MergeThenSplitMoveAloneSamplesTheTwoPopulationPosterior
     const double tv = visitDistance(
         *mc, 100000, [&] { mc->moveMergeAndSplit(false); }, exact->restrictedTo(2));
     EXPECT_LT(tv, kFixedKBound);
+    EXPECT_GT(mc->getEarlyRejections(), 1000);
 }
 
 TEST_F(SamplerExactness, MergeThenSplitWithoutThePairRatioMissesThePosterior) {

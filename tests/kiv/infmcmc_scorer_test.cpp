@@ -6,14 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kiv/data.h"
+#include "kiv/fastmoves.h"
 #include "kiv/infmcmc.h"
 #include "kiv/state.h"
 #include "kiv/support/sampler_fixture.h"
 #include "kiv/support/state_fixture.h"
+#include "tools/simdata.h"
 
 namespace kiv {
 namespace {
@@ -74,6 +77,8 @@ TEST_P(IncrementalScoring, StoredLogPosteriorFollowsTheWholeOne) {
     std::snprintf(worstText, sizeof worstText, "%.3g", worst);
     RecordProperty("worst_relative_difference", worstText);
     EXPECT_TRUE(test::cachesCurrent(*mc->getState()));
+    std::string why;
+    EXPECT_TRUE(FastMoves::cachesCurrent(*mc->getState(), 1e-9, &why)) << why;
     // The run went somewhere: partition moves were accepted along the way.
     EXPECT_GT(accepted, 10);
     // Hyperparameter sweeps keep it too.
@@ -102,6 +107,54 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"CountsModel5", 5, -1, 1, 12, {}},
         ModelCase{"PerIndividualForm", 4, -1, 4, 16, {2, 2, 0.05, 0.5}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The application's run from one population per individual to its plateau, with every
+// fast path on and the row sums taken into tables once the populations are few: each
+// written block holds the whole log posterior of its state to 1e-9, and the caches match
+// the matrix at the end.
+TEST(FastRun, WrittenPosteriorsAreThoseOfTheirStates) {
+    test::seedGenerator(4294967295UL);
+    kivsim::SimOptions opts;
+    opts.n = 160;
+    opts.k = 10;
+    opts.seed = 7;
+    opts.within = 4;
+    opts.between = 1;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    Data d(&sim.matrix, sim.names);
+    State* s = new State(&d, -1, test::runPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
+    InfMCMC mc(&d, s, nullptr, -1, 0.0, false);
+    std::ostringstream file;
+    const long thin = 50;
+    int blocks = 0;
+    double worst = 0;
+    bool hadTables = false;
+    for (long i = 0; i < 40000; ++i) {
+        mc.runone(i, thin, &file);
+        hadTables = hadTables || FastMoves::keepsRowSums(*mc.getState());
+        if (i % thin != 0) continue;
+        const std::string text = file.str();
+        const std::size_t at = text.rfind("<Posterior>");
+        ASSERT_NE(at, std::string::npos);
+        const double written = std::stod(text.substr(at + 11));
+        const double whole = mc.getState()->posteriorProb(nullptr);
+        const double rel = std::fabs(written - whole) / std::fabs(whole);
+        worst = std::max(worst, rel);
+        ASSERT_LT(rel, 1e-9) << "block " << i;
+        ++blocks;
+    }
+    char worstText[32];
+    std::snprintf(worstText, sizeof worstText, "%.3g", worst);
+    RecordProperty("worst_relative_difference", worstText);
+    EXPECT_EQ(blocks, 800);
+    EXPECT_GT(mc.getFastProposals(), 30000);
+    EXPECT_TRUE(hadTables);
+    // The run reached the planted populations or close to them.
+    EXPECT_LE(mc.getState()->getP(), 20);
+    std::string why;
+    EXPECT_TRUE(FastMoves::cachesCurrent(*mc.getState(), 1e-9, &why)) << why;
+    EXPECT_TRUE(test::cachesCurrent(*mc.getState()));
+}
 
 }  // namespace
 }  // namespace kiv

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kiv/data.h"
+#include "kiv/state.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ kivsim::SimOptions smallOptions() {
     opts.within = 20;
     opts.between = 2;
     return opts;
+}
+
+// The population string reads back as the planted groups.
+TEST(Simulate, PlantedPopulationsReadBackAsThePlantedGroups) {
+    const kivsim::SimData sim = kivsim::simulate(smallOptions());
+    kiv::Data d(&sim.matrix, sim.names);
+    kiv::State s(&d, kivsim::plantedPopulations(sim), {-0.3, -1.5, 1, 1}, 1.0, 4, false, 1.0,
+                 nullptr, -1, 1);
+    ASSERT_EQ(s.getP(), 3);
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            EXPECT_EQ(s.getPop(i) == s.getPop(j), sim.group[i] == sim.group[j]) << i << "," << j;
 }
 
 TEST(Simulate, PlantsContiguousGroupsWithZeroDiagonal) {

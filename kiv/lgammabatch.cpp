@@ -1,0 +1,74 @@
+#include "kiv/lgammabatch.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "kiv/state.h"
+
+namespace kiv {
+
+namespace {
+
+double fromBits(std::uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+std::uint64_t toBits(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// ln x for a positive, normal, finite x, without branches so that a loop of it
+// vectorises: x = 2^k m with m in [sqrt(2)/2, sqrt(2)), and ln m from the series of
+// ln((1 + s) / (1 - s)) in s = (m - 1) / (m + 1) (the method and constants of fdlibm's
+// log, error below 1 ulp).
+inline double logPositive(double x) {
+    const double ln2hi = 6.93147180369123816490e-01, ln2lo = 1.90821492927058770002e-10;
+    const double lg1 = 6.666666666666735130e-01, lg2 = 3.999999999940941908e-01,
+                 lg3 = 2.857142874366239149e-01, lg4 = 2.222219843214978396e-01,
+                 lg5 = 1.818357216161805012e-01, lg6 = 1.531383769920937332e-01,
+                 lg7 = 1.479819860511658591e-01;
+    std::uint64_t u = toBits(x);
+    // Moving the high word by 1 - sqrt(2)/2 puts the split of the exponent at sqrt(2).
+    std::uint64_t high = (u >> 32) + (0x3ff00000 - 0x3fe6a09e);
+    const std::uint64_t biased = high >> 20;
+    high = (high & 0x000fffff) + 0x3fe6a09e;
+    const double m = fromBits((high << 32) | (u & 0xffffffffULL));
+    // The exponent as a double, from the bits of 2^52 + biased.
+    const double k = fromBits(0x4330000000000000ULL | biased) - 4503599627370496.0 - 1023.0;
+    const double f = m - 1.0;
+    const double hfsq = 0.5 * f * f;
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    const double w = z * z;
+    const double t1 = w * (lg2 + w * (lg4 + w * lg6));
+    const double t2 = z * (lg1 + w * (lg3 + w * (lg5 + w * lg7)));
+    return s * (hfsq + t2 + t1) + k * ln2lo - hfsq + f + k * ln2hi;
+}
+
+// State::mylgamma's formula, term by term in the same order.
+inline double lanczosLgamma(double z) {
+    const double c[9] = {0.9999999999995183,  676.5203681218835,     -1259.139216722289,
+                         771.3234287757674,   -176.6150291498386,    12.50734324009056,
+                         -0.1385710331296526, 9.934937113930748e-06, 1.659470187408462e-07};
+    double a = 0;
+    for (int k = 8; k >= 1; --k) a += c[k] / (z + (k - 1));
+    a += c[0];
+    return -5.581061466795328 - z + logPositive(a) + (z - 0.5) * logPositive(z + 6.5);
+}
+
+}  // namespace
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void lgammaBatch(
+    const double* z, double* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = lanczosLgamma(z[k]);
+}
+
+void lgammaBatchScalar(const double* z, double* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = State::mylgamma(z[k]);
+}
+
+}  // namespace kiv
