@@ -154,8 +154,8 @@ bool InputData::readMCMCtraces() {
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
-        // The old traces belong to another file, and half of this one would be plotted as
-        // if it were the whole run: none are kept.
+        // The earlier traces belong to another file, and half of this one would be plotted
+        // as if it were the whole run: none are kept.
         restoreHeadValues(before);
         populations.clear();
         alpha.clear();

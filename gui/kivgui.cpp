@@ -9,14 +9,6 @@
 
 namespace {
 
-// Reading a settings file at start-up comes with the settings reader; until then the file
-// is only named.
-void loadStartupSettings(KivMainWindow*, SettingsIO*) {
-    std::cerr << "Reading settings files is not available yet in this version; the file is "
-                 "not read."
-              << std::endl;
-}
-
 // For tests of the whole program: KIVGUI_EXIT_AFTER_START=1 makes it print what start-up set
 // and close its window once the event loop runs.
 void exitAfterStartWhenAsked(KivMainWindow* window) {
@@ -100,6 +92,6 @@ KivMainWindow* startMainWindow(const kiv::CommandLineArgs& args,
     window->setShowDisplay(!args.disabledisplay);
     window->Show(true);
     (*settings)->setFileName(kiv::startupSettingsFile(args.kivrafile));
-    if (!args.kivrafile.empty()) loadStartupSettings(window, settings->get());
+    if (!args.kivrafile.empty()) (*settings)->loadAtStartUp(args.disabledisplay);
     return window;
 }

@@ -33,11 +33,9 @@ void KivMainWindow::trackOrganiseWindow(wxWindow* window) {
 // changes through the display: the grid laid out again in the one-cell-per-population view,
 // and a redraw while the display is shown.
 OpenerLink KivMainWindow::organiseLink(wxWindow* opener) {
-    KivDisplay* display = kivdisplay;
-    return OpenerLink(opener)
-        .withDisplay([display] { return display->getDataVis(); },
-                     [display] { display->refreshGrid(); })
-        .withRedraw([this] { conditionalRefresh(false); });
+    OpenerLink link = linkWithDisplay(opener, kivdisplay);
+    link.withRedraw([this] { conditionalRefresh(false); });
+    return link;
 }
 
 void KivMainWindow::installReorderOpeners() {

@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
+#include "gui/datawin.h"
 #include "gui/inputdata.h"
 #include "gui/rgb.h"
 #include "gui/mainwin.h"
@@ -83,12 +84,16 @@ void KivMainWindow::OnNew(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnOpen(wxCommandEvent&) {
-    notAvailableYet("Input Kivra data");
+    datawin =
+        new DataWindow(settings, inputdata, kivdisplay, true, this, this, -1, "Input Kivra data");
+    datawin->Show(true);
 }
 
 void KivMainWindow::OnOpen2(wxCommandEvent&) {
     SetupInputData2();
-    notAvailableYet("Input Kivra second data");
+    datawin2 = new DataWindow(settings, inputdata2, kivdisplay, false, this, this, -1,
+                              "Input Kivra second data");
+    datawin2->Show(true);
 }
 
 void KivMainWindow::OnExport(wxCommandEvent&) {

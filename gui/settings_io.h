@@ -5,8 +5,12 @@
 #include <wx/string.h>
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
+#include "gui/settings_io_load.h"
+
+class DataWindow;
 class InputData;
 class KivMainWindow;
 namespace kiv {
@@ -42,6 +46,28 @@ class SettingsIO {
     wxString getFileDir() const { return filename.GetPath(wxPATH_GET_VOLUME); }
     bool shouldReadTree() const { return readtree; }
     int getStatus() const { return status; }
+
+    // Writes the whole workspace (both data sets, the main window's view options) into the
+    // settings file, through a temporary file renamed into place. False, with the reason on
+    // the standard error stream, when no file is named, the file is in use or cannot be
+    // written; the old file then stays as it was.
+    bool writeWorkspace();
+    // The settings file read whole; nothing when it cannot be opened (the reasons on the
+    // standard error stream) or holds no root line. Bad values are reported on the standard
+    // output and left out.
+    std::optional<settingsfile::SettingsRecord> readWorkspace();
+    // Puts a read workspace back: empties the workspace, reloads both data sets' files,
+    // restores the views, names, orders, labels, colours and view options, and, when
+    // window is given, shows data set 1's values in its boxes. Values that cannot be used
+    // are reported on the standard output and skipped; a population order that the
+    // reloaded tree refuses is thrown as a std::string after everything else is restored.
+    settingsfile::SettingsLoad restoreWorkspace(const settingsfile::SettingsRecord& record,
+                                                DataWindow* window,
+                                                const settingsfile::LoadStep& step = {});
+    // The load of the settings file named on the command line, before the event loop runs:
+    // a file that cannot be opened or is no settings file is passed over; an error that
+    // escapes is shown in a message box. keepHidden (-d) leaves the display hidden.
+    void loadAtStartUp(bool keepHidden);
 
   private:
     wxFileName filename;

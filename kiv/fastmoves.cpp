@@ -28,6 +28,9 @@ bool FastMoves::applies(const State& s) {
 
 namespace {
 
+// Tables of row sums up to this size are kept up to half as many populations as rows.
+constexpr double kSmallTables = 64.0 * 1024 * 1024;
+
 // The transposed matrix, row by row, in tiles that stay in the cache.
 std::shared_ptr<const std::vector<double>> transposeOf(const Data& d) {
     const int n = d.getDim();
@@ -60,8 +63,10 @@ void FastMoves::prepare(State& s) {
         s.donorcounts.reset();
     }
     using Tables = FastPathOptions::Tables;
-    const bool wanted =
-        opts.tables == Tables::Always || (opts.tables == Tables::Auto && 4 * P <= rows);
+    // Small tables are always worth their upkeep; large ones once the block sums shrank.
+    const double tableBytes = 16.0 * rows * (1.125 * P + 4);
+    const bool fits = 5 * P <= rows || (2 * P <= rows && tableBytes <= kSmallTables);
+    const bool wanted = opts.tables == Tables::Always || (opts.tables == Tables::Auto && fits);
     const bool unwanted =
         opts.tables == Tables::Never || (opts.tables == Tables::Auto && 2 * P > rows);
     if (wanted && !s.popsums) {

@@ -18,9 +18,12 @@ struct FastPathOptions {
     bool kernel = true;
     // Merges refused by the bound on their reverse split before it is computed.
     bool earlyRejection = true;
-    // Each row's sums towards every population, kept in tables: Auto while there are at
-    // most a quarter as many populations as rows (the tables then take 16 N^2 / 4 bytes
-    // at most), or always, or never (a pass over the row and the column instead).
+    // Each row's sums towards every population, kept in tables: Auto from the time there
+    // are at most a fifth as many populations as rows, or the tables take at most 64 MB,
+    // until there are more than half as many (the tables take 16 bytes a row and
+    // population; at a fifth the block sums have shrunk to their smaller size, so a run at
+    // N = 5000 stays well under 1 GB), or always, or never (a pass over the row and the
+    // column instead).
     enum class Tables { Auto, Always, Never };
     Tables tables = Tables::Auto;
     // Log-gamma of a batch of terms in vector code.

@@ -163,13 +163,17 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         // The sides' outside terms where the row copies something, gathered without
         // branches.
         std::size_t m = 0;
+        double old[2] = {0, 0};  // the log gammas the new ones replace
         for (std::size_t k = 0; k < K; ++k) {
             const double x = fromOut[k];
             const double b = beta[k];
+            const bool counts = x != 0;
             zs[0][m] = xs[0][k] + x + b;
             zs[1][m] = xs[1][k] + x + b;
+            old[0] += counts ? gs[0][k] : 0.0;
+            old[1] += counts ? gs[1][k] : 0.0;
             nzAt[m] = static_cast<int>(k);
-            m += x != 0 ? 1 : 0;
+            m += counts ? 1 : 0;
         }
         for (int p = 0; p < 2; ++p) lgammaInto(zs[p].data(), lgs[p].data(), m);
 
@@ -192,10 +196,9 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         double out[2] = {0, 0};
         for (int p = 0; p < 2; ++p) {
             const double* l = lgs[p].data();
-            const double* g = gs[p].data();
             double acc = 0;
-            for (std::size_t u = 0; u < m; ++u) acc += l[u] - g[nzAt[u]];
-            out[p] = acc;
+            for (std::size_t u = 0; u < m; ++u) acc += l[u];
+            out[p] = acc - old[p];
         }
         // lptoj - lptoi of State::splitSAMS.
         const double diff =

@@ -20,13 +20,20 @@ class State;
 // individual, and a sweep over the hyperparameters. The same moves run greedily for hill
 // climbing. Kept iterations are written to the MCMC result file.
 //
-// A proposal is scored by the change of the log posterior terms of the populations it
-// touches, and a rejected one is undone in place, so that an iteration costs O(K) per
-// touched population rather than a whole posterior and a copy of the K x K state. Models
-// whose prior values depend on the number of populations (beta models 1, 2 and 5) and the
-// relative and per-individual copy-count forms score every proposal on the whole
-// posterior instead. setLiteralScoring(true) does that for every model and also copies the
-// state for each merge proposal, to compare the two in benchmarks.
+// In the application's model (beta model 4, copy counts, the plain form) the proposals go
+// through FastMoves: each is scored by the terms it changes without moving a row, and
+// only an accepted one is made on the state. In the other models with the plain form and
+// beta models 3, 4 and 6, a proposal is made in place, scored by the change of the terms
+// of the populations it touches, and undone in place when rejected. Models whose prior
+// values depend on the number of populations (beta models 1, 2 and 5) and the relative
+// and per-individual copy-count forms score every proposal on the whole posterior.
+// setLiteralScoring(true) does that for every model and also copies the state for each
+// merge proposal, to compare with the literal algorithm in benchmarks.
+//
+// Merge and merge-then-split proposals draw their uniform before the reverse split: that
+// split's log probability is at most 0, so a proposal whose ratio without it is already
+// at or below log u is refused without computing it. The law of the chain is that of the
+// literal algorithm; only the order in which random numbers are drawn differs.
 //
 // Every failure is thrown as a std::string; the state may then be half-moved and the run
 // has to be abandoned.

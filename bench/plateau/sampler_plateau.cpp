@@ -15,6 +15,8 @@
 //   kiv_sampler_plateau --n 1000 --iters 200000 --block 200 --literal-block 20
 // Fast paths: --no-kernel, --no-early-rejection, --tables auto|always|never,
 // --scalar-lgamma, --no-donor-counts.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -148,6 +150,21 @@ int phaseOf(int K, int n) {
     return 3;
 }
 
+// The peak resident memory of the process so far, in MB (Linux: VmHWM of /proc).
+double peakResidentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// Starts the peak count afresh (Linux: writing 5 to clear_refs resets VmHWM).
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
 int kindIndex(MoveKind k) {
     switch (k) {
         case MoveKind::SplitMerge:
@@ -243,6 +260,11 @@ int main(int argc, char** argv) {
     const Options o = parseOptions(argc, argv);
     std::string planted;
     auto d = simulatedData(o, &planted);
+    // The peak from the loaded matrix on, as a run from a file would have it: the memory
+    // of the simulation's own copy goes back to the system first.
+    malloc_trim(0);
+    resetPeak();
+    const double dataMB = peakResidentMB();
     seedAsTheApplication();
     const std::vector<double> prior = {2, 2, 0.01, 0.01};
     auto* s = o.plantedStart
@@ -350,6 +372,8 @@ int main(int argc, char** argv) {
     printModeMoves("in place", inplaceFinal);
     if (literalFinal.iterations() > 0) printModeMoves("literal", literalFinal);
 
+    std::printf("memory: %.0f MB with the matrix loaded, peak %.0f MB over the run\n", dataMB,
+                peakResidentMB());
     if (!o.trace.empty()) {
         std::ofstream out(o.trace);
         out << "iteration\tK\tlogposterior\tliteral\n";

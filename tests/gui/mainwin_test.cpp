@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/datawin.h"
 #include "gui/errorboundary.h"
 #include "gui/heatmap.h"
 #include "gui/inputdata.h"
@@ -626,9 +627,11 @@ TEST_F(MainWindowTest, TheSecondDataSetGetsDataSetOnesNamesOncePerSession) {
     window->setTreeFile("c/tree.xml");
     InputData* d2 = window->getInputData2();
     {
-        ModalAnswerer answerer;  // the file manager is not there yet: a box says so
+        ModalAnswerer answerer;
         ASSERT_TRUE(choose(window, 12));
-        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_TRUE(answerer.seen.empty());
+        ASSERT_NE(window->datawin2, nullptr);  // data set 2's file manager
+        EXPECT_EQ(window->datawin2->GetTitle(), "Input Kivra second data");
     }
     EXPECT_TRUE(window->data2inuse);
     EXPECT_EQ(d2->getCopyName(), "one.csv");
@@ -836,18 +839,6 @@ wxFrame* newestFrameTitled(const std::string& title) {
             found = frame;
     }
     return found;
-}
-
-TEST_F(MainWindowTest, FileManagerCommandsSayTheirWindowIsNotThereYet) {
-    showWindow();
-    for (int id : {int(wxID_OPEN), 12}) {
-        SCOPED_TRACE(id);
-        ModalAnswerer answerer;
-        ASSERT_TRUE(choose(window, id));
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].title, "Not available yet");
-        EXPECT_NE(answerer.seen[0].message.find("Input Kivra"), std::string::npos);
-    }
 }
 
 // The plot windows have no parent: New Session leaves them, Quit leaves them open (the

@@ -28,14 +28,21 @@ struct Case {
     Tables tables;
     bool vector;
     bool counts;
-    double c;  // the factor c: 1 keeps block sums whole, 0.7 does not
+    double c;    // the factor c: 1 keeps block sums whole, 0.7 does not
+    bool super;  // some rows stand for several individuals
 };
 
 class FastMovesTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
         test::seedGenerator(4242);
-        data = test::simulatedData(36, 4, 17);
+        data = test::simulatedData(40, 4, 17);
+        if (GetParam().super) {
+            // Rows 0-2, and 10-11 (8-9 once 0-2 are one), become two super individuals: 37
+            // rows for 40 individuals.
+            data->applySuper("S1", {0, 1, 2});
+            data->applySuper("S2", {8, 9});
+        }
         // Seven populations drawn at random, F and delta drawn from their priors.
         state = std::make_unique<State>(data.get(), 7, test::runPrior(), 1.3, 4, GetParam().c,
                                         nullptr, -1, 1);
@@ -214,10 +221,11 @@ TEST_P(FastMovesTest, AnAppliedSplitIsTheProposedPartition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FastMovesTest,
-    ::testing::Values(Case{"TablesVector", Tables::Always, true, true, 1.0},
-                      Case{"ScansScalar", Tables::Never, false, false, 1.0},
-                      Case{"TablesScalarFractional", Tables::Always, false, true, 0.7},
-                      Case{"ScansVectorFractional", Tables::Never, true, true, 0.7}),
+    ::testing::Values(Case{"TablesVector", Tables::Always, true, true, 1.0, false},
+                      Case{"ScansScalar", Tables::Never, false, false, 1.0, false},
+                      Case{"TablesScalarFractional", Tables::Always, false, true, 0.7, false},
+                      Case{"ScansVectorFractional", Tables::Never, true, true, 0.7, false},
+                      Case{"SuperIndividuals", Tables::Always, true, true, 1.0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
