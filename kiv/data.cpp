@@ -237,8 +237,10 @@ double Data::FileReader::readValue(std::string_view token, std::size_t column) c
 }
 
 void Data::FileReader::checkSquare(const Data& d) const {
-    if (d.testData(static_cast<int>(d.data.size()))) return;
     const std::size_t count = d.data.size();
+    // A header after the rows, naming fewer of them, leaves a square matrix with rows that
+    // answer to their index, which could be a name the header gave another row.
+    if (d.testData(static_cast<int>(count)) && (headerLine == 0 || names.size() == count)) return;
     if (headerLine > 0) {
         throw where(headerLine) + "the header names " + std::to_string(names.size()) +
             " individuals but the file has " + std::to_string(count) + " rows of data";

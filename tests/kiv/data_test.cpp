@@ -304,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.csv:2: row has 3 values, expected 2"},
         RefusedCase{"HeaderNamesMoreThanRows", "RECIPIENT,A,B,C\nA,0,1,2\nB,1,0,2\n", kNamed,
                     "t.csv:1: the header names 3 individuals but the file has 2 rows of data"},
+        RefusedCase{"LateHeaderNamingFewerRows", "0 5 4\n0 0 2\n3 1 0\nRECIPIENT\t1\t\n", kPlain,
+                    "t.csv:4: the header names 1 individuals but the file has 3 rows of data"},
         RefusedCase{"RowNameReadAsNumber", "RECIPIENT,7,8\n7,0,1\n8,1,0\n", kHeaderOnly,
                     "t.csv:2: row has 3 values, expected 2"},
         RefusedCase{"DuplicateName", "RECIPIENT,A,B,A\nA,0,1,1\nB,1,0,1\nA,1,1,0\n", kNamed,
