@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/grid.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,13 +40,31 @@ const std::vector<CellText> kTexts = {
     {wxString::FromUTF8("Z\xC3\xBCrich; <x>, 100%"), false},
     {";", false},
     {"</indnames>", false},
+    {"", false},
+    {"  padded  ", false},
 };
 
+// A pasted value ends with the notice the grid sends after an edit of the cell.
 void enter(wxGrid* grid, int row, int col, const CellText& t) {
-    if (t.typed)
+    if (t.typed) {
         typeIntoCell(grid, row, col, t.text);
-    else
-        grid->SetCellValue(row, col, t.text);
+        return;
+    }
+    grid->SetCellValue(row, col, t.text);
+    wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
+    grid->ProcessWindowEvent(changed);
+}
+
+// One text for each of rows rows: the texts in turn, the last row holding all that are
+// left, joined, when there are fewer rows than texts.
+std::vector<CellText> textsForRows(std::size_t rows) {
+    std::vector<CellText> out;
+    for (std::size_t r = 0; r < rows; ++r) out.push_back(kTexts[r % kTexts.size()]);
+    for (std::size_t k = rows; k < kTexts.size(); ++k) {
+        out.back().text += kTexts[k].text;
+        out.back().typed = false;
+    }
+    return out;
 }
 
 // Every value element stands on one line of its own, its end tag at the end.
@@ -83,6 +103,14 @@ class OrganiseSettingsTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // Six planted groups, so that the tree has populations for many of the texts.
+        kivsim::SimOptions opts;
+        opts.n = 24;
+        opts.k = 6;
+        opts.seed = 5;
+        std::ofstream out(dir.file("data.csv"));
+        kivsim::writeCopyFile(out, kivsim::simulate(opts), 2.0);
+        out.close();
         DataWindow* w = openFileManager();
         readSampleAndTree(w);
         ASSERT_EQ(statusOf(w), "Status: Tree generation success");
@@ -153,13 +181,12 @@ TEST_F(OrganiseSettingsTest, RenamedPopulationsSurviveWriteAndRead) {
     PopsWindow* w = raised(main->popswindow);
     const int rows = w->namegrid->GetNumberRows();
     ASSERT_GE(rows, 2);
-    for (int r = 0; r < rows; ++r)
-        enter(w->namegrid, r, 1, kTexts[static_cast<std::size_t>(r) % kTexts.size()]);
+    const std::vector<CellText> texts = textsForRows(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) enter(w->namegrid, r, 1, texts[static_cast<std::size_t>(r)]);
     press(w->okButton);
     const std::vector<wxString> accepted = popNames();
     for (int r = 0; r < rows; ++r)
-        EXPECT_EQ(accepted[static_cast<std::size_t>(r)],
-                  kTexts[static_cast<std::size_t>(r) % kTexts.size()].text);
+        EXPECT_EQ(accepted[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(r)].text);
 
     writeNewSessionRead();
     EXPECT_EQ(popNames(), accepted);
