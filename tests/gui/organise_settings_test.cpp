@@ -3,6 +3,7 @@
 // Read file of the file manager, and the names, population names, labels and colours
 // checked after the read. The texts hold the characters the settings file writes as codes.
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 #include <wx/grid.h>
 
 #include <algorithm>
@@ -195,13 +196,16 @@ TEST_F(OrganiseSettingsTest, RenamedPopulationsSurviveWriteAndRead) {
 TEST_F(OrganiseSettingsTest, LabelsAndTheirColoursSurviveWriteAndRead) {
     menu(main, 35);
     LabelWindow* w = raised(main->labelwindow);
-    w->setColourChooser(std::make_unique<AnswerWith>(wxColour(12, 34, 56)));
+    // A colour of the toolkit's colour database, which the file keeps by its name.
+    const wxColour chosen = wxTheColourDatabase->Find("MEDIUM SEA GREEN");
+    ASSERT_TRUE(chosen.IsOk());
+    w->setColourChooser(std::make_unique<AnswerWith>(chosen));
     // Two rows share each text, so a label stands for more than one individual.
     const int rows = w->namegrid->GetNumberRows();
     for (int r = 0; r < rows; ++r)
         enter(w->namegrid, r, 1, kTexts[static_cast<std::size_t>(r / 2) % kTexts.size()]);
     clickCell(w->namegrid, 0, 2);
-    EXPECT_EQ(w->namegrid->GetCellBackgroundColour(1, 2), wxColour(12, 34, 56));
+    EXPECT_EQ(w->namegrid->GetCellBackgroundColour(1, 2), chosen);
     press(w->okButton);
     const std::vector<wxString> accepted = labels();
     const std::vector<wxString> acceptedColours = colours();
@@ -219,7 +223,7 @@ TEST_F(OrganiseSettingsTest, LabelsAndTheirColoursSurviveWriteAndRead) {
         EXPECT_EQ(again->namegrid->GetCellValue(r, 1),
                   kTexts[static_cast<std::size_t>(r / 2) % kTexts.size()].text)
             << r;
-    EXPECT_EQ(again->namegrid->GetCellBackgroundColour(1, 2), wxColour(12, 34, 56));
+    EXPECT_EQ(again->namegrid->GetCellBackgroundColour(1, 2), chosen);
 }
 
 }  // namespace
