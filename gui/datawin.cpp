@@ -491,6 +491,17 @@ std::optional<wxString> DataWindow::choosePath(const wxString& title, const wxSt
     return dialog.GetPath();
 }
 
+bool DataWindow::chooseFile(const wxString& title, bool mustExist, wxString& dir, wxString& name,
+                            wxTextCtrl* box) {
+    const std::optional<wxString> path = choosePath(title, dir, name, mustExist);
+    if (!path) return false;
+    const datawin::SplitPath p = datawin::splitPath(*path);
+    dir = p.dir;
+    name = p.name;
+    showName(box, dir, name);
+    return true;
+}
+
 void DataWindow::showName(wxTextCtrl* box, const wxString& dir, const wxString& name) {
     box->ChangeValue(datawin::filenameBoxText(dir, name));
 }

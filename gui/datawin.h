@@ -153,6 +153,10 @@ class DataWindow : public wxFrame {
     // Asks for a file as the window's file dialogs do; nothing when cancelled.
     std::optional<wxString> choosePath(const wxString& title, const wxString& dir,
                                        const wxString& name, bool mustExist);
+    // Asks for one of the data set's files, starting from dir and name, which take the
+    // chosen file; box then shows it. False when cancelled.
+    bool chooseFile(const wxString& title, bool mustExist, wxString& dir, wxString& name,
+                    wxTextCtrl* box);
     // Shows a name box's file without raising its text-changed event.
     void showName(wxTextCtrl* box, const wxString& dir, const wxString& name);
     // Takes the path a user typed into a name box as the file's directory and name.

@@ -52,45 +52,24 @@ void DataWindow::OnCopyShowExtras(wxCommandEvent&) {
 }
 
 void DataWindow::OnCopyFile(wxCommandEvent&) {
-    const std::optional<wxString> path = choosePath(
-        "Select copy count data file", inputdata->getCopyDir(), inputdata->getCopyName(), true);
-    if (!path) return;
-    const datawin::SplitPath p = datawin::splitPath(*path);
-    inputdata->setCopyDir(p.dir);
-    inputdata->setCopyName(p.name);
-    showName(copyfile, p.dir, p.name);
+    chooseFile("Select copy count data file", true, inputdata->copydir, inputdata->copyfile,
+               copyfile);
 }
 
 void DataWindow::OnFixedFile(wxCommandEvent&) {
-    const std::optional<wxString> path = choosePath(
-        "Select copy count data file", inputdata->getFixedDir(), inputdata->getFixedName(), true);
-    if (!path) return;
-    const datawin::SplitPath p = datawin::splitPath(*path);
-    inputdata->setFixedDir(p.dir);
-    inputdata->setFixedName(p.name);
-    showName(fixedfile, p.dir, p.name);
+    if (!chooseFile("Select copy count data file", true, inputdata->fixeddir, inputdata->fixedfile,
+                    fixedfile))
+        return;
     fixedcbx->SetValue(true);
     inputdata->setUseFixed(true);
 }
 
 void DataWindow::OnMcmcFile(wxCommandEvent&) {
-    const std::optional<wxString> path = choosePath(
-        "Select mcmc data file", inputdata->getMcmcDir(), inputdata->getMcmcName(), false);
-    if (!path) return;
-    const datawin::SplitPath p = datawin::splitPath(*path);
-    inputdata->setMcmcDir(p.dir);
-    inputdata->setMcmcName(p.name);
-    showName(mcmcfile, p.dir, p.name);
+    chooseFile("Select mcmc data file", false, inputdata->mcmcdir, inputdata->mcmcfile, mcmcfile);
 }
 
 void DataWindow::OnTreeFile(wxCommandEvent&) {
-    const std::optional<wxString> path = choosePath(
-        "Select tree data file", inputdata->getTreeDir(), inputdata->getTreeName(), false);
-    if (!path) return;
-    const datawin::SplitPath p = datawin::splitPath(*path);
-    inputdata->setTreeDir(p.dir);
-    inputdata->setTreeName(p.name);
-    showName(treefile, p.dir, p.name);
+    chooseFile("Select tree data file", false, inputdata->treedir, inputdata->treefile, treefile);
 }
 
 void DataWindow::OnDataEdit(wxCommandEvent&) {

@@ -154,9 +154,15 @@ bool InputData::readMCMCtraces() {
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
-        // Nothing of this file is kept, so half of it is never plotted as if it were the
-        // whole run; the earlier traces stay, still marked as read from their own file.
+        // The earlier traces belong to another file, and half of this one would be plotted
+        // as if it were the whole run: none are kept.
         restoreHeadValues(before);
+        populations.clear();
+        alpha.clear();
+        beta.clear();
+        delta.clear();
+        F.clear();
+        tracesource.clear();
         std::cerr << e << std::endl;
         std::cerr << "No MCMC traces kept from " << path << std::endl;
         return false;

@@ -178,7 +178,7 @@ TEST_P(BadInput, IsRefusedWithItsMessageAndTheWorkspaceStays) {
     const BadFile& c = GetParam();
     const std::string path = dir.file("bad.file");
     writeWhole(path, c.text());
-    const Workspace before = workspaceOf(data);
+    Workspace before = workspaceOf(data);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     bool loaded = true;
@@ -216,10 +216,17 @@ TEST_P(BadInput, IsRefusedWithItsMessageAndTheWorkspaceStays) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(loaded) << loadName(c.load);
     std::string expected = c.message;
+    if (c.load == Load::Traces) {
+        // Traces of another file, or half of this one, would be plotted as this run's: a
+        // failed trace read keeps none, and says so.
+        expected += "No MCMC traces kept from FILE\n";
+        for (auto* trace :
+             {&before.populations, &before.alpha, &before.beta, &before.delta, &before.F})
+            trace->clear();
+    }
     for (std::size_t at = expected.find("FILE"); at != std::string::npos;
          at = expected.find("FILE", at + path.size()))
         expected.replace(at, 4, path);
-    if (c.load == Load::Traces) expected += "No MCMC traces kept from " + path + "\n";
     EXPECT_EQ(err, expected);
     EXPECT_TRUE(workspaceOf(data) == before) << "the workspace changed";
 }

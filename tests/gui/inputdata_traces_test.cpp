@@ -2,8 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "gui/inputdata.h"
 #include "gui/support/inputdata_fixture.h"
 
@@ -52,21 +50,22 @@ TEST(TraceFile, ARunIntoTheFileMakesItsTracesStale) {
 }
 
 // The third block names an individual the matrix does not have.
-TEST(TraceFile, AReadThatFailsPartWayKeepsNothingOfThatFile) {
+TEST(TraceFile, AReadThatFailsPartWayKeepsNoValues) {
     InputData data;
     ASSERT_TRUE(loadFourRows(data));
     testing::internal::CaptureStdout();
     ASSERT_TRUE(data.readMCMCtraces());
-    const std::vector<double> populations = data.populations, F = data.F;
     data.setMcmcName("plots_mcmc_cut.xml");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(data.readMCMCtraces());
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 HasSubstr("No MCMC traces kept from " + fixture("plots_mcmc_cut.xml")));
     testing::internal::GetCapturedStdout();
-    // The earlier file's traces stay, but they are not this file's.
-    EXPECT_EQ(data.populations, populations);
-    EXPECT_EQ(data.F, F);
+    EXPECT_FALSE(data.haveMCMCtraces());
+    EXPECT_TRUE(data.alpha.empty());
+    EXPECT_TRUE(data.beta.empty());
+    EXPECT_TRUE(data.delta.empty());
+    EXPECT_TRUE(data.F.empty());
     EXPECT_FALSE(data.tracesCurrent());
 }
 

@@ -2,7 +2,7 @@
 #define KIV_TESTS_GUI_SUPPORT_DATAWIN_DRIVER_H
 
 // A main window with its settings object and file managers, driven as a user would: menu
-// commands, button presses, ticks and typed file names.
+// commands, button presses (press, from organise_windows.h), ticks and typed file names.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -23,16 +23,11 @@
 #include "gui/mainwin.h"
 #include "gui/settings_io.h"
 #include "gui/support/inputdata_fixture.h"
+#include "gui/support/organise_windows.h"
 #include "gui/support/wxtest_support.h"
 #include "tools/simdata.h"
 
 namespace kiv::test {
-
-inline void press(wxButton* button) {
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
 
 inline void tick(wxCheckBox* box, bool value) {
     box->SetValue(value);
