@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "fuzz/readerchecks.h"
+#ifdef KIV_FUZZ_SETTINGS
+#include "fuzz/settingscheck.h"
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string wrong =

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "fuzz/checking.h"
 #include "fuzz/datasets.h"
 #include "kiv/blockpartition.h"
 #include "kiv/data.h"
@@ -30,48 +31,6 @@ namespace {
 
 using Groups = std::vector<std::vector<int>>;
 using Blocks = std::vector<Groups>;
-
-struct Finding {
-    std::string what;
-};
-
-void require(bool ok, const std::string& what) {
-    if (!ok) throw Finding{what};
-}
-
-// Runs a read: true when it succeeded, false when the reader refused with a std::string.
-bool reads(const std::function<void()>& read) {
-    try {
-        read();
-        return true;
-    } catch (const std::string&) {
-        return false;
-    }
-}
-
-// Runs something that must not fail at all: a std::string thrown is a finding too.
-void mustWork(const std::function<void()>& f, const std::string& what) {
-    try {
-        f();
-    } catch (const std::string& e) {
-        throw Finding{what + ": " + e};
-    }
-}
-
-std::string guarded(const std::function<void()>& body) {
-    try {
-        body();
-        return "";
-    } catch (const Finding& f) {
-        return f.what;
-    } catch (const std::exception& e) {
-        return std::string("threw ") + e.what() + " instead of a std::string";
-    } catch (const char* s) {
-        return std::string("threw the constant string \"") + s + "\"";
-    } catch (...) {
-        return "threw something that is not a std::string";
-    }
-}
 
 std::vector<double> prior() {
     return kiv::getBvec(4, -1, 1.0, std::vector<double>(), "", 0, true, true);
@@ -136,9 +95,11 @@ std::string matrixText(const kiv::Data& d) {
 }
 
 // A row whose name begins with "RECIPIENT" (in any case) is a header line in this format,
-// so a matrix holding such a name (possible when the file has no row names) is not written.
+// and one beginning with "#" a comment, so a matrix holding such a name (possible when the
+// file has no row names) is not written.
 bool writableAsRows(const kiv::Data& d) {
     for (int i = 0; i < d.getDim(); ++i) {
+        if (d.getnames(i).rfind('#', 0) == 0) return false;
         std::string name = d.getnames(i).substr(0, 9);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (name == "RECIPIENT") return false;

@@ -25,6 +25,7 @@ namespace kivfuzz {
 //   same partitions, coincidence and node support lie in [0, 1], and the best block's
 //   parameters let the tree builder's climb run;
 // - tree file: the tree fits its partition, and written and read back it stays the same.
+// The settings file reader has its check in settingscheck.h.
 std::string checkCopyMatrix(std::string_view input);
 std::string checkFixedFile(std::string_view input);
 std::string checkPopulationString(std::string_view input);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "fuzz/readerchecks.h"
+#ifdef KIV_FUZZ_SETTINGS
+#include "fuzz/settingscheck.h"
+#endif
 
 namespace {
 
@@ -41,9 +44,21 @@ void PrintTo(const Saved& s, std::ostream* os) {
     *os << s.target->name << "/" << s.file.filename().string();
 }
 
+// The readers of the model library, and the settings file reader where it is built.
+const std::vector<kivfuzz::Target>& allTargets() {
+    static const std::vector<kivfuzz::Target> all = [] {
+        std::vector<kivfuzz::Target> t = kivfuzz::targets();
+#ifdef KIV_FUZZ_SETTINGS
+        t.push_back({"settings", kivfuzz::checkSettingsFile});
+#endif
+        return t;
+    }();
+    return all;
+}
+
 std::vector<Saved> savedInputs(const char* kind) {
     std::vector<Saved> all;
-    for (const kivfuzz::Target& t : kivfuzz::targets())
+    for (const kivfuzz::Target& t : allTargets())
         for (const fs::path& f : filesIn(fs::path(KIV_FUZZ_DIR) / kind / t.name))
             all.push_back({&t, f});
     return all;
@@ -76,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SavedInput, ::testing::ValuesIn(savedInputs("co
 
 // The folders are there, so that a renamed target does not silently replay nothing.
 TEST(SavedInputs, EveryTargetHasItsSeeds) {
-    for (const kivfuzz::Target& t : kivfuzz::targets())
+    for (const kivfuzz::Target& t : allTargets())
         EXPECT_FALSE(filesIn(fs::path(KIV_FUZZ_DIR) / "corpus" / t.name).empty()) << t.name;
 }
 

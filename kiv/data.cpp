@@ -176,6 +176,7 @@ void Data::FileReader::addName(std::string name) {
         throw where() + "name " + quoteToken(name) + " contains \"" + name[bad] +
             "\"; names may not contain ( ) , : or ;";
     }
+    if (name.find('\r') != std::string::npos) throw where() + carriageReturnIn(name);
     const auto [it, added] = nameIndex.emplace(name, index);
     if (!added) {
         throw where() + "duplicate name " + quoteToken(name) + " for rows " +

@@ -213,6 +213,7 @@ void Data::checkSuperGroup(const std::string& name, const std::vector<int>& ind)
         throw "name " + quoteToken(name) + " contains \"" + name[bad] +
             "\"; names may not contain ( ) , : or ;";
     }
+    if (name.find('\r') != std::string::npos) throw carriageReturnIn(name);
     for (int i = 0; i < rows; ++i) {
         if (getnames(i) == name && !std::binary_search(ind.begin(), ind.end(), i)) {
             throw "super individual " + quoteToken(name) +

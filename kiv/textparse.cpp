@@ -138,6 +138,11 @@ std::string formatNumber(double v) {
     return out.str();
 }
 
+std::string carriageReturnIn(std::string_view name) {
+    return "name " + quoteToken(name) +
+           " holds a carriage return, which would end its line in the result and tree files";
+}
+
 std::string quoteToken(std::string_view token, std::size_t maxlen) {
     std::string out = "\"";
     std::size_t shown = 0;

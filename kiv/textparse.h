@@ -44,6 +44,10 @@ long parseLeadingLong(std::string_view text);
 // "1e+300", "inf"), whatever the process locale.
 std::string formatNumber(double v);
 
+// The message for a name holding a carriage return, which the line reader of the result
+// and tree files takes for a line end, so that the name could not be read back from them.
+std::string carriageReturnIn(std::string_view name);
+
 // The token for an error message: in double quotes, control characters and quotes
 // escaped, cut to about `maxlen` characters with "..." when longer.
 std::string quoteToken(std::string_view token, std::size_t maxlen = 40);

@@ -14,11 +14,12 @@ declare -A sources=(
   [newick]="kiv/node_newick.cpp"
   [resultfile]="kiv/kvxml.cpp kiv/blockpartition.cpp kiv/state_text.cpp kiv/infextract.cpp kiv/infextract2.cpp kiv/infextract3.cpp"
   [treefile]="kiv/inf1_treefile.cpp kiv/treefit.cpp kiv/treeindex.cpp kiv/kvxml.cpp"
+  [settings]="gui/settings_io_file.cpp gui/settings_io_text.cpp gui/settings_io_format.cpp gui/settings_io_record.cpp"
 )
-targets=(copymatrix fixedfile popstring newick resultfile treefile)
+targets=(copymatrix fixedfile popstring newick resultfile treefile settings)
 
 cmake -S . -B build-fuzzcov -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKIV_FUZZ=ON -DKIV_BUILD_GUI=OFF -DKIV_BUILD_BENCH=OFF \
+  -DKIV_FUZZ=ON -DKIV_BUILD_GUI=ON -DKIV_BUILD_WINDOWS=OFF -DKIV_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
 cmake --build build-fuzzcov -j "$jobs" --target "${targets[@]/#/kiv_fuzz_}" >/dev/null
 

@@ -10,10 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
-targets=(copymatrix fixedfile popstring newick resultfile treefile)
+targets=(copymatrix fixedfile popstring newick resultfile treefile settings)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKIV_FUZZ=ON -DKIV_BUILD_GUI=OFF -DKIV_BUILD_BENCH=OFF >/dev/null
+  -DKIV_FUZZ=ON -DKIV_BUILD_GUI=ON -DKIV_BUILD_WINDOWS=OFF -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/kiv_fuzz_}"
 
 pids=()

@@ -9,6 +9,7 @@
 #include "kiv/data.h"
 #include "kiv/support/damage.h"
 #include "kiv/support/data_views.h"
+#include "kiv/support/thrown.h"
 #include "tools/simdata.h"
 
 namespace {
@@ -476,6 +477,18 @@ TEST(ApplySuper, RefusesRaggedMatrix) {
     testing::internal::GetCapturedStderr();
     EXPECT_THROW(d.applySuper("X", {0, 2}), std::string);
     EXPECT_EQ(d.getDim(), 3);
+}
+
+// A fixed file drops carriage returns from its text; a name given directly may not hold
+// one, as the line reader of the result and tree files would split its line there.
+TEST(ApplySuper, RefusesANameWithACarriageReturn) {
+    kiv::Data d = abcd();
+    EXPECT_EQ(kiv::test::thrownBy([&] {
+                  d.applySuper("X\rY", {0, 2});
+              }),
+              "name \"X\\rY\" holds a carriage return, which would end its line in the result "
+              "and tree files");
+    EXPECT_EQ(d.getDim(), 4);
 }
 
 TEST(ApplySuper, UnnamedRowsKeepTheirIndexNames) {

@@ -322,6 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "x\nRECIPIENT A;B\n",
                     {1, true, true},
                     "t.csv:2: name \"A;B\" contains \";\"; names may not contain ( ) , : or ;"},
+        RefusedCase{"NameWithCarriageReturn", "RECIPIENT,A\rB,C\r\n", kNamed,
+                    "t.csv:1: name \"A\\rB\" holds a carriage return, which would end its line "
+                    "in the result and tree files"},
         RefusedCase{"EmptyName", "RECIPIENT,A,,B\n", kNamed,
                     "t.csv:1: empty name in the header (name 2)"},
         RefusedCase{"BlankHeaderLineWithoutRowNames", "\n0\n", kHeaderOnly,
