@@ -134,6 +134,7 @@ void Heatmap::setScale() {
     smax = l.smax;
     limitsKey = key;
     haveLimits = true;
+    ++scanCount;
 }
 
 std::uint64_t Heatmap::pictureSignature() {

@@ -73,8 +73,10 @@ class Heatmap : public wxVirtualPanel {
 
     // Draws the part r of the heatmap, as a paint of that region does.
     void paintRegion(wxDC& dc, const wxRect& r);
-    // How many times the picture has been rendered anew (for tests and benchmarks).
+    // How many times the picture has been rendered anew, and the limits worked out anew
+    // (for tests and benchmarks).
     long renders() const { return renderCount; }
+    long limitScans() const { return scanCount; }
     // The signature of the picture the heatmap would draw now.
     std::uint64_t pictureSignature();
 
@@ -100,6 +102,7 @@ class Heatmap : public wxVirtualPanel {
     std::uint64_t pictureKey = 0;
     wxBitmap picture;
     long renderCount = 0;
+    long scanCount = 0;
 };
 
 wxColour toColour(Rgb c);

@@ -271,7 +271,7 @@ void addDataSet(Signature& sig, const InputData* dat, bool withOrders) {
         sig.add(std::uint64_t{0});
         return;
     }
-    sig.add(static_cast<std::uint64_t>(dat->changecount));
+    sig.add(static_cast<std::uint64_t>(withOrders ? dat->changecount : dat->valuecount));
     sig.add(addressOf(dat->d));
     sig.add(addressOf(dat->tree));
     sig.add(addressOf(dat->beststate));

@@ -89,7 +89,7 @@ void InputData::putTreeParts(TreeParts&& p) {
 }
 
 void InputData::unloadCopyFile() {
-    noteChange();
+    noteValueChange();
     // The tree and the best partition refer to the matrix; they cannot outlive it.
     unloadTreeFile();
     beststate.reset();
@@ -98,7 +98,7 @@ void InputData::unloadCopyFile() {
 }
 
 void InputData::unloadMcmcFile() {
-    noteChange();
+    noteValueChange();
     pcmat.clear();
     ++mcmcchanges;
 }

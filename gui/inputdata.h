@@ -267,10 +267,17 @@ class InputData {
     std::vector<int> classificationIndex;
     double popscale = 1.0;
     bool rescaletree = false;
-    // Counts the changes of what the display draws (matrix, coincidence, derived matrices,
-    // tree, layout): the display compares it at paint time to know whether to draw anew.
+    // Count the changes of what the display draws: changecount every change (matrix,
+    // coincidence, derived matrices, tree, layout), valuecount those of the values alone (not
+    // of the tree's order). The display compares them at paint time to know whether to draw
+    // anew and whether to work out the colour limits again.
     unsigned long changecount = 0;
+    unsigned long valuecount = 0;
     void noteChange() { ++changecount; }
+    void noteValueChange() {
+        ++valuecount;
+        ++changecount;
+    }
 
   private:
     struct TreeParts;

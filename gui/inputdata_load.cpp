@@ -14,7 +14,7 @@
 #include "kiv/state.h"
 
 bool InputData::readCopyFile() {
-    noteChange();
+    noteValueChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     try {
@@ -97,7 +97,7 @@ void InputData::restoreHeadValues(const HeadValues& h) {
 }
 
 bool InputData::readPairwiseCoincidence() {
-    noteChange();
+    noteValueChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
@@ -143,6 +143,8 @@ bool InputData::readMCMCtraces() {
             }
             at = reader.gotoNextLineContaining("<Iteration>", false);
         }
+        // A file without blocks is no result file: the traces it would give are empty.
+        if (pops.empty()) throw std::string("No iterations found in file!");
         populations.swap(pops);
         alpha.swap(alphas);
         beta.swap(betas);
@@ -152,8 +154,8 @@ bool InputData::readMCMCtraces() {
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
-        // The old traces belong to another file, and half of this one would be plotted as
-        // if it were the whole run: none are kept.
+        // The earlier traces belong to another file, and half of this one would be plotted
+        // as if it were the whole run: none are kept.
         restoreHeadValues(before);
         populations.clear();
         alpha.clear();

@@ -10,7 +10,7 @@
 #include "kiv/state.h"
 
 void InputData::calcCopyAverages() {
-    noteChange();
+    noteValueChange();
     const std::size_t Q = popnames.size();
     popaverages.assign(Q, std::vector<double>(Q, 0.0));
     if (d == nullptr || beststate == nullptr) return;
@@ -41,7 +41,7 @@ void InputData::calcCopyAverages() {
 }
 
 void InputData::calcModifierRaw(double min, double max) {
-    noteChange();
+    noteValueChange();
     if (d == nullptr) return;
     kiv::ContinentScaling s = kiv::rescaleRawContinents(*d, min, max);
     modifiedData.swap(s.values);
@@ -52,7 +52,7 @@ void InputData::calcModifierRaw(double min, double max) {
 }
 
 void InputData::calcModifierAgg(double min, double max) {
-    noteChange();
+    noteValueChange();
     if (d == nullptr || popaverages.empty() || beststate == nullptr) return;
     modifiedData2.clear();
     const int N = d->getDim();

@@ -6,7 +6,8 @@
 #include "gui/rgb.h"
 
 // The label colours of the display's classification strip, as the classify window reads
-// and replaces them; the display implements it (KivDisplay::getLabelCol and setLabelCol).
+// and replaces them: over a KivDisplay the window reaches them through its getLabelCol and
+// setLabelCol; tests keep their own.
 class LabelColours {
   public:
     virtual ~LabelColours() = default;

@@ -9,9 +9,11 @@
 
 #include "gui/classification.h"
 #include "gui/errorbox.h"
+#include "gui/heatmap.h"
 #include "gui/inputdata.h"
 #include "gui/labelcolours.h"
 #include "gui/organiseframe.h"
+#include "gui/wholedisplay.h"
 
 namespace {
 
@@ -22,13 +24,10 @@ constexpr int kNewColoursId = 4;
 constexpr int kLabelCol = 1;
 constexpr int kColourCol = 2;
 
-wxColour toWx(Rgb c) {
-    return wxColour(c.r, c.g, c.b);
-}
-
 Rgb fromWx(const wxColour& c) {
     return Rgb{c.Red(), c.Green(), c.Blue()};
 }
+
 
 std::vector<LabelRow> rowsOf(const InputData& data, const LabelColours* display) {
     std::vector<LabelRow> rows;
@@ -42,6 +41,12 @@ std::vector<LabelRow> rowsOf(const InputData& data, const LabelColours* display)
 }
 
 }  // namespace
+
+LabelWindow::LabelWindow(InputData* inputdata, KivDisplay* kivdisplay, const OpenerLink& parent,
+                         int id, const wxString& title)
+    : LabelWindow(inputdata, static_cast<LabelColours*>(kivdisplay), parent, id, title) {}
+
+LabelWindow::~LabelWindow() = default;
 
 LabelWindow::LabelWindow(InputData* inputdata, LabelColours* kivdisplay, const OpenerLink& parent,
                          int id, const wxString& title)
@@ -94,9 +99,7 @@ LabelWindow::LabelWindow(InputData* inputdata, LabelColours* kivdisplay, const O
     vsizer->Fit(this);
     Fit();
     for (int c = 0; c < 3; ++c) namegrid->SetColMinimalWidth(c, 280);
-    namegrid->AutoSizeColumns(false);  // widths only; see NamesWindow
-    namegrid->ForceRefresh();
-    keepWithinScreen(this);
+    fitToGrid(this, namegrid);
 
     bindGuarded(this, wxEVT_BUTTON, &LabelWindow::OnOkButton, kAcceptId);
     bindGuarded(this, wxEVT_BUTTON, &LabelWindow::OnCancelButton, kCancelId);
@@ -133,7 +136,7 @@ void LabelWindow::showLabels() {
 void LabelWindow::showColours() {
     for (int r = 0; r < static_cast<int>(table.size()); ++r)
         namegrid->SetCellBackgroundColour(r, kColourCol,
-                                          toWx(table.row(static_cast<std::size_t>(r)).colour));
+                                          toColour(table.row(static_cast<std::size_t>(r)).colour));
     namegrid->ForceRefresh();
 }
 
@@ -150,7 +153,7 @@ void LabelWindow::UpdateOnLabelEdit(int row) {
     table.setLabel(static_cast<std::size_t>(row), namegrid->GetCellValue(row, kLabelCol));
     table.colourAfterLabelEdit(static_cast<std::size_t>(row));
     namegrid->SetCellBackgroundColour(row, kColourCol,
-                                      toWx(table.row(static_cast<std::size_t>(row)).colour));
+                                      toColour(table.row(static_cast<std::size_t>(row)).colour));
     namegrid->ForceRefresh();
 }
 
@@ -195,11 +198,14 @@ void LabelWindow::OnOkButton(wxCommandEvent&) {
     commitOpenEdit(namegrid);
     if (!readyToWrite(parent, inputdata, built)) return;
     readLabelsFromGrid();
-    std::vector<int>* order = inputdata->getorder();
-    const Classification c = classifyRows(table.labels(), table.colours(),
-                                          inputdata->hasData() ? *order : std::vector<int>());
+    const std::vector<int> positions =
+        inputdata->hasData() ? *inputdata->getorder() : std::vector<int>();
+    const Classification c = classifyRows(table.labels(), table.colours(), positions);
     inputdata->setAllLabels(c.labels, c.labelOfRow);
-    if (kivdisplay != nullptr) kivdisplay->setLabelCol(order, c.colourOfRow);
+    // The strip looks the colours up through the tree order, which a later tree read fills
+    // in place; without a tree it is empty and the strip shows data row i at position i,
+    // which is the default order. So the colours stay with their individuals.
+    if (kivdisplay != nullptr) kivdisplay->setLabelCol(&inputdata->order, c.colourOfRow);
     parent.showEdit();
     Close(true);
 }

@@ -12,6 +12,7 @@
 #include "gui/openerlink.h"
 
 class InputData;
+class KivDisplay;
 class LabelColours;
 class wxButton;
 class wxFlexGridSizer;
@@ -28,10 +29,14 @@ class wxPanel;
 // of the main window, it closes with it.
 class LabelWindow : public wxFrame {
   public:
-    // Reads the rows from inputdata and their colours from display (a failure is thrown
+    // Reads the rows from inputdata and their colours from the display (a failure is thrown
     // before any window exists), then builds the frame; the caller shows it.
+    LabelWindow(InputData* inputdata, KivDisplay* kivdisplay, const OpenerLink& parent, int id,
+                const wxString& title);
+    // The same over any keeper of the label colours (not owned).
     LabelWindow(InputData* inputdata, LabelColours* kivdisplay, const OpenerLink& parent, int id,
                 const wxString& title);
+    ~LabelWindow() override;
 
     // Replaces the colour dialog (tests answer without one).
     void setColourChooser(std::unique_ptr<ColourChooser> chooser);

@@ -69,11 +69,7 @@ NamesWindow::NamesWindow(InputData* inputdata, const OpenerLink& parent, int id,
     Fit();
     namegrid->SetColMinimalWidth(0, 280);
     namegrid->SetColMinimalWidth(1, 280);
-    // Column widths only: measuring every row's height costs far more on long grids and
-    // changes nothing, all rows having one line.
-    namegrid->AutoSizeColumns(false);
-    namegrid->ForceRefresh();
-    keepWithinScreen(this);
+    fitToGrid(this, namegrid);
 
     bindGuarded(this, wxEVT_BUTTON, &NamesWindow::OnOkButton, kAcceptId);
     bindGuarded(this, wxEVT_BUTTON, &NamesWindow::OnCancelButton, kCancelId);

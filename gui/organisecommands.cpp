@@ -8,6 +8,7 @@
 #include "gui/popswindow.h"
 #include "gui/reorderall.h"
 #include "gui/reorderpop.h"
+#include "gui/wholedisplay.h"
 
 namespace {
 
@@ -18,6 +19,25 @@ Window* shown(Window* window) {
 }
 
 }  // namespace
+
+OpenerLink linkWithDisplay(wxWindow* opener, KivDisplay* display) {
+    return OpenerLink(opener)
+        .withDisplay([display] { return display->getDataVis(); },
+                     [display] { display->refreshGrid(); })
+        .withRedraw([display] { display->Refresh(); });
+}
+
+void installReorderOpeners(KivDisplay* display) {
+    ReorderOpeners openers;
+    openers.all = [display](InputData* data, wxWindow* parent, const wxString& title) {
+        shown(new ReorderAll(data, linkWithDisplay(parent, display), wxID_ANY, title));
+    };
+    openers.pop = [display](int popnumber, InputData* data, wxWindow* parent,
+                            const wxString& title) {
+        shown(new ReorderPop(popnumber, data, linkWithDisplay(parent, display), wxID_ANY, title));
+    };
+    display->setReorderOpeners(openers);
+}
 
 NamesWindow* openNamesWindow(InputData* data, const OpenerLink& mainWindow) {
     return shown(new NamesWindow(data, mainWindow, wxID_ANY, "Edit Names"));
@@ -39,6 +59,10 @@ ReorderAll* openReorderAll(InputData* data, const OpenerLink& opener) {
 ReorderPop* openReorderPop(InputData* data, int popnumber, const OpenerLink& opener) {
     const wxString title = "Edit population: " + data->getPopName(popnumber, false);
     return shown(new ReorderPop(popnumber, data, opener, wxID_ANY, title));
+}
+
+LabelWindow* openLabelWindow(InputData* data, KivDisplay* display, const OpenerLink& mainWindow) {
+    return shown(new LabelWindow(data, display, mainWindow, wxID_ANY, "C Individuals"));
 }
 
 LabelWindow* openLabelWindow(InputData* data, LabelColours* display, const OpenerLink& mainWindow) {

@@ -6,6 +6,8 @@
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+
 #include "gui/datasnapshot.h"
 #include "gui/kivgui_xpm.h"
 #include "gui/openerlink.h"
@@ -45,7 +47,15 @@ void followFrameSize(wxWindow* content, wxFrame* frame) {
     content->SetSize(size.x - 10, size.y - 50);
 }
 
-void keepWithinScreen(wxFrame* frame) {
+void fitToGrid(wxFrame* frame, wxGrid* grid) {
+    // Column widths only: measuring every row's height costs far more on long grids and
+    // changes nothing, all rows having one line.
+    grid->AutoSizeColumns(false);
+    grid->InvalidateBestSize();
+    // As wide as the columns, as tall as the grid was made: the rows scroll.
+    grid->SetMinSize(wxSize(grid->GetBestSize().x, grid->GetMinSize().y));
+    frame->Fit();
+    grid->ForceRefresh();
     const int screen = wxDisplay::GetFromWindow(frame);
     const wxRect area =
         wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();

@@ -31,8 +31,10 @@ bool readyToWrite(const OpenerLink& opener, const InputData* data, const DataSna
 // pixels in width and 50 in height, at an unchanged position.
 void followFrameSize(wxWindow* content, wxFrame* frame);
 
-// Keeps a frame fitted to a long grid within the screen's working area.
-void keepWithinScreen(wxFrame* frame);
+// Sizes the columns of grid to their contents and fits frame around it, wide enough for
+// every column and as tall as the grid was made (the rows scroll), within the screen's
+// working area.
+void fitToGrid(wxFrame* frame, wxGrid* grid);
 
 // Column col of grid read-only on the grey (230, 230, 230) of names that cannot be edited.
 void makeColumnReadOnly(wxGrid* grid, int col);

@@ -6,6 +6,7 @@
 #include "gui/colourbar.h"
 #include "gui/errorbox.h"
 #include "gui/heatmap.h"
+#include "gui/heatmaprender.h"
 #include "gui/labelplacement.h"
 #include "gui/visgrid.h"
 
@@ -84,9 +85,28 @@ void Scale::show(wxDC& dc) {
     }
 }
 
+std::uint64_t Scale::pictureSignature() {
+    Signature sig;
+    hm->setScale();
+    sig.add(hm->getMin());
+    sig.add(hm->getMax());
+    for (const std::vector<double>& p : hm->getScaleColours()) sig.add(p);
+    sig.add(hm->getScaleTimes());
+    sig.add(visgrid->scalemin);
+    sig.add(visgrid->scalemax);
+    for (int v :
+         {visgrid->scalesize, visgrid->scalecount, visgrid->scaleskip, visgrid->scaletextsize})
+        sig.add(static_cast<std::uint64_t>(v));
+    sig.add(visgrid->scaleformat);
+    return sig.value();
+}
+
 void Scale::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    show(dc);
+    if (hm == nullptr) {
+        wxPaintDC dc(this);  // nothing is painted without a heatmap
+        return;
+    }
+    kept.paint(this, pictureSignature());
 }
 
 void Scale::OnSize(wxSizeEvent& event) {

@@ -3,8 +3,10 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "gui/panelpicture.h"
 #include "gui/virtualpanel.h"
 
 class Heatmap;
@@ -31,8 +33,10 @@ class Scale : public wxVirtualPanel {
     void OnSize(wxSizeEvent& event);
 
   private:
+    std::uint64_t pictureSignature();
     void drawLimitBoxes(wxDC& dc, int x0, int ytop0, int sbs, int g);
 
+    PanelPicture kept;
     int size = 100;
     VisGrid* visgrid;
     Heatmap* hm;

@@ -152,7 +152,7 @@ void ShowTree::OnLeftDown(wxMouseEvent& event) {
     nodes = dat->getNodes();
     if (nodes.empty() || dat->getRoot() == nullptr) return;
     if (clickedBeforeContinent(g, m)) {
-        m_parent->openReorderAll();
+        m_parent->openReorderAll(this);
         return;
     }
     std::vector<TreePoint> points;

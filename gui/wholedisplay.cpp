@@ -15,6 +15,8 @@
 #include "gui/heatmaprender.h"
 #include "gui/inputdata.h"
 #include "gui/inputdata_format.h"
+#include "gui/openerlink.h"
+#include "gui/organisecommands.h"
 #include "gui/scale.h"
 #include "gui/showlabels.h"
 #include "gui/showtree.h"
@@ -226,19 +228,26 @@ void KivDisplay::OnSize(wxSizeEvent&) {
     fit(true);
 }
 
-void KivDisplay::openReorderAll() {
+OpenerLink KivDisplay::asOpener() {
+    OpenerLink link(this);
+    link.withDisplay([this] { return getDataVis(); }, [this] { refreshGrid(); }).withRedraw([this] {
+        Refresh(true);
+    });
+    return link;
+}
+
+void KivDisplay::openReorderAll(wxWindow* from) {
     if (!reorderOpeners.all) {
-        std::cerr << "The window that reorders continents and populations is not available"
-                  << std::endl;
+        ::openReorderAll(inputdata, asOpener());
         return;
     }
-    reorderOpeners.all(inputdata, treeY, "Reorder Continents / PCA order");
+    reorderOpeners.all(inputdata, from != nullptr ? from : treeY, "Reorder Continents / PCA order");
 }
 
 void KivDisplay::openReorderPop(int popnumber) {
     const wxString title = "Edit population: " + inputdata->getPopName(popnumber, false);
     if (!reorderOpeners.pop) {
-        std::cerr << "The window that reorders a population is not available" << std::endl;
+        ::openReorderPop(inputdata, popnumber, asOpener());
         return;
     }
     reorderOpeners.pop(popnumber, inputdata, this, title);
@@ -454,8 +463,11 @@ void KivDisplay::setLabelCol(std::vector<int>* order, std::vector<wxColour> colo
     for (const wxColour& c : colours) rgb.push_back(toRgb(c));
     visgrid->setLabelCol(order, std::move(rgb));
 }
-wxColour KivDisplay::getLabelCol(int i) const {
-    return toColour(visgrid->getLabelCol(i));
+void KivDisplay::setLabelCol(std::vector<int>* order, std::vector<Rgb> colours) {
+    visgrid->setLabelCol(order, std::move(colours));
+}
+Rgb KivDisplay::getLabelCol(int i) const {
+    return visgrid->getLabelCol(i);
 }
 std::vector<wxColour> KivDisplay::getLabelColUnordered() const {
     std::vector<wxColour> out;

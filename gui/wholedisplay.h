@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "gui/labelcolours.h"
+
 class Heatmap;
+class OpenerLink;
 class InputData;
 class Scale;
 class ShowLabels;
@@ -24,8 +27,8 @@ class wxVirtualPanel;
 
 // Opens the organise windows that a click on a tree asks for: the window that reorders
 // continents and populations, and the one that reorders the individuals of a population.
-// The windows are built elsewhere; whoever builds them installs their openers here (the main
-// window does), so that the display does not depend on them.
+// Without openers of its own the display opens the organise windows itself; tests and
+// other callers may install their own.
 struct ReorderOpeners {
     std::function<void(InputData* data, wxWindow* parent, const wxString& title)> all;
     std::function<void(int popnumber, InputData* data, wxWindow* parent, const wxString& title)>
@@ -37,7 +40,7 @@ struct ReorderOpeners {
 // the shared view record and the six panels, lays them out for its size (fit), recomputes
 // the cell grid for the current view (refreshGrid), composes the shown panels into one
 // picture (show) for export, and forwards the view options to the record and the heatmap.
-class KivDisplay : public wxPanel {
+class KivDisplay : public wxPanel, public LabelColours {
   public:
     KivDisplay(InputData* inputdata, InputData* inputdata2, wxScrolledWindow* parent, int id);
     ~KivDisplay() override;
@@ -55,7 +58,8 @@ class KivDisplay : public wxPanel {
     void OnSize(wxSizeEvent& event);
 
     void setReorderOpeners(ReorderOpeners openers) { reorderOpeners = std::move(openers); }
-    void openReorderAll();
+    // from is the tree panel that was clicked (the top one when none is given).
+    void openReorderAll(wxWindow* from = nullptr);
     void openReorderPop(int popnumber);
 
     void setHeatmapAsCopy();
@@ -128,7 +132,8 @@ class KivDisplay : public wxPanel {
     double getPopSizeScale() const;
     wxString getPopSizeScaleWx() const;
     void setLabelCol(std::vector<int>* order, std::vector<wxColour> colours);
-    wxColour getLabelCol(int i) const;
+    void setLabelCol(std::vector<int>* order, std::vector<Rgb> colours) override;
+    Rgb getLabelCol(int i) const override;
     std::vector<wxColour> getLabelColUnordered() const;
 
     Heatmap* getHeatmap() const { return heatmap; }
@@ -159,6 +164,10 @@ class KivDisplay : public wxPanel {
     VisGrid* visgrid;
 
   private:
+    // The display as the opener of a reorder window: its view code and grid refresh, and a
+    // redraw of the whole display after a change.
+    OpenerLink asOpener();
+
     std::unique_ptr<VisGrid> ownedGrid;
     ReorderOpeners reorderOpeners;
 };

@@ -19,7 +19,7 @@ bool holds(const std::string& line, const char* text) {
 
 }  // namespace
 
-BlockPartitionReader::BlockPartitionReader(const Data* d, KvXml* r) : data(d), reader(r) {
+BlockPartitionReader::BlockPartitionReader(const Data* d, KvXml* r) : reader(r) {
     if (d == nullptr) throw std::string("Error reading result blocks: no copy matrix given!");
     if (r == nullptr) throw std::string("Error reading result blocks: no result file given!");
     const int dim = d->getDim();

@@ -53,7 +53,6 @@ class BlockPartitionReader {
     int rowOfName(std::string_view name) const;
     void reportUnknownName(std::string_view name) const;
 
-    const Data* data;
     KvXml* reader;
     std::vector<std::string> names;                  // getnames of every row
     std::unordered_map<std::string_view, int> rows;  // views into names

@@ -301,7 +301,13 @@ void checkScorable(const Data& d) {
     const int rows = d.getDim();
     if (rows < 2) throw head + "it needs at least two rows, and it has " + std::to_string(rows);
     const double total = d.allsum();
-    if (!std::isfinite(total)) throw head + "its values add up to more than the largest number";
+    if (!(total <= kLargestTotal)) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << head << "its values add up to " << total << ", more than the " << kLargestTotal
+             << " its log-gamma terms can take";
+        throw text.str();
+    }
     for (int i = 0; i < rows; ++i) {
         const double sum = d.rowsum(i);
         if (!(sum > 0))

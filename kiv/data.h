@@ -53,10 +53,10 @@ class Data {
     void print(std::ostream* out) const;
     void output(const std::string& filename) const;
 
-    // Super individuals from a fixed population file. Merging changes the matrix in
-    // place: when a group fails (unknown or repeated member, badly formed text), the
-    // groups before it stay merged, so a caller that must not be left with a half-applied
-    // file applies it to a copy and keeps the copy only when no exception came.
+    // Super individuals from a fixed population file. The groups are applied to a copy
+    // that replaces the matrix only when every group was applied: when one fails (unknown
+    // or repeated member, badly formed text, a factor c that is not finite) the matrix is
+    // left as it was.
     void makeSuperFromFile(const std::string& filename);
     // The same from a stream; `displayname` is used in messages.
     void makeSuperFromStream(std::istream& in, const std::string& displayname);
@@ -78,6 +78,7 @@ class Data {
 
     void readStream(std::istream& in, const std::string& displayname, int ignore, bool yhead,
                     bool xhead);
+    void applyGroupsWhole(const std::string& text, const TextPlace& place);
     void computeSums();
     void applyGroupText(const std::string& text, const TextPlace& place);
     int lookUpMember(const std::string& member, const std::string& where) const;
@@ -106,10 +107,13 @@ class Data {
 // The share of the whole matrix below which a row's sum is lost to rounding in the
 // totals the sampler keeps by adding and subtracting row sums.
 constexpr double kSmallestRowShare = 1e-9;
+// The largest copy total (divided by c) the log posterior takes: its log-gamma terms grow as
+// z ln z and overflow not far above 1e300. Real copy data stay many orders below.
+constexpr double kLargestTotal = 1e250;
 
 // Whether the model can score partitions of d: at least two rows, each copying something
 // and not so little beside the whole (kSmallestRowShare) that the running totals of the
-// sampler would round it to 0. Throws a std::string "FILE: the model cannot score this
+// sampler would round it to 0, and a total of at most kLargestTotal. Throws a std::string "FILE: the model cannot score this
 // matrix: ..." saying why otherwise. A matrix that copies only from itself (nothing off the
 // diagonal) is scored.
 void checkScorable(const Data& d);

@@ -2,6 +2,7 @@
 // copy matrix.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,24 +74,43 @@ void Data::makeSuperFromStream(std::istream& in, const std::string& displayname)
     std::string text;
     std::string line;
     long lineNumber = 0;
+    double cfactor = datacfactor;
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 8 && line.compare(0, 8, "#Cfactor") == 0 &&
-            !cfactorOf(line, &datacfactor)) {
-            std::cerr << displayname << ":" << lineNumber
-                      << ": #Cfactor line holds no value; it is ignored" << std::endl;
+        if (line.size() > 8 && line.compare(0, 8, "#Cfactor") == 0) {
+            const std::string where = displayname + ":" + std::to_string(lineNumber) + ": ";
+            double value = cfactor;
+            if (!cfactorOf(line, &value))
+                std::cerr << where << "#Cfactor line holds no value; it is ignored" << std::endl;
+            else if (!std::isfinite(value))
+                throw where + "the factor c of the #Cfactor line is not finite";
+            else
+                cfactor = value;
         }
         if (line.empty() || line[0] == '#') continue;
         place.lineStarts.emplace_back(text.size(), lineNumber);
         text += withoutBlanks(line);
     }
     if (in.bad()) throw displayname + ": the file could not be read to its end";
-    applyGroupText(text, place);
+    // Text without a single group mark is some other file, not a fixed file without groups
+    // (a stray mark is reported where it stands).
+    if (!text.empty() && text.find_first_of(kGroupMarks) == std::string::npos)
+        throw displayname + ": the file holds no group (a group is NAME(MEMBER,...))";
+    applyGroupsWhole(text, place);
+    datacfactor = cfactor;
 }
 
 void Data::makeSuper(std::string superstring) {
-    applyGroupText(withoutBlanks(superstring), TextPlace{});
+    applyGroupsWhole(withoutBlanks(superstring), TextPlace{});
+}
+
+// The groups go into a copy that replaces the matrix only when every one of them was
+// applied: a refused text leaves the matrix as it was.
+void Data::applyGroupsWhole(const std::string& text, const TextPlace& place) {
+    Data work(*this);
+    work.applyGroupText(text, place);
+    *this = std::move(work);
 }
 
 // Groups are applied one by one as they are read, so a member name is looked up in the

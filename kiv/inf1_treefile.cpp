@@ -85,7 +85,11 @@ Inf1::Inf1(Data* d, State* s, std::string newick, bool v, const std::string& whe
     currentheight = 0;
     try {
         nodes.assign(static_cast<size_t>(data->getDim()), nullptr);
-        root = new Node(data, &newick, nullptr, &nodes);
+        try {
+            root = new Node(data, &newick, nullptr, &nodes);
+        } catch (const std::string& e) {
+            throw where + ": " + e;  // the newick reader does not know the file
+        }
         for (Node*& slot : nodes)
             if (slot == nullptr) slot = new Node();
         for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<int>(i);

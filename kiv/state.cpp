@@ -63,9 +63,9 @@ void State::initFields(Data* d, std::vector<double> bvec, double a, int betamode
     if (!std::isfinite(corfactorin))
         throw std::string("State creation error: the factor c must be finite, got " +
                           formatNumber(corfactorin) + "!");
-    if (!std::isfinite(d->allsum() / corfactorin))
+    if (!(d->allsum() / corfactorin <= kLargestTotal))
         throw std::string("State creation error: the copy total divided by the factor c = " +
-                          formatNumber(corfactorin) + " is not finite!");
+                          formatNumber(corfactorin) + " is too large for the model!");
     modeltype = modeltypein;
     dlength = d2;
     datainference = datainferencein;

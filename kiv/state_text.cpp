@@ -181,8 +181,13 @@ std::string State::getFromFile(KvXml* infile, bool readparams) {
         bool first = true;
         while (true) {
             const std::string line = infile->getLine();
-            // A block cut short ends where the next one starts: never read its values.
-            if (!first && beginsIterationBlock(line)) break;
+            // A block cut short ends where the next one starts: never read its values. The
+            // reader goes back to this block's start even when that line was the last one,
+            // so that the caller's search finds the next block, as every block reader does.
+            if (!first && beginsIterationBlock(line)) {
+                infile->clear();
+                break;
+            }
             first = false;
             if (line.find("<Pop>") != std::string::npos) result = line;
             if (readparams) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build and test Kivra GUI, and generates the
-# decimal-comma locale (de_DE.UTF-8) that the locale tests run under.
+# Installs the Debian packages needed to build and test Kivra GUI (clang and its runtime for
+# the fuzz targets, llvm for their coverage), and generates the decimal-comma locale
+# (de_DE.UTF-8) that the locale tests run under.
 # Does nothing when everything is already in place.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   locales
+  clang libclang-rt-14-dev llvm
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs every test: the normal build in
 # build/, then the headless tests (model library, loaded data set, windows' logic) once more
-# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. Pass --quick to skip
-# the sanitizer build.
+# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then every reader's
+# fuzz target for a bounded time (scripts/fuzz.sh). Pass --quick to skip the sanitizer build
+# and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -20,5 +21,6 @@ if [ "$quick" -eq 0 ]; then
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  bash scripts/fuzz.sh
 fi
 echo "All tests passed."

@@ -5,6 +5,7 @@
 // population a ladder, the populations joined pairwise up to the root.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -262,3 +263,39 @@ BENCHMARK(BM_ReadMCMCtraces)
     ->Iterations(1);
 
 }  // namespace
+
+// Reading a copy matrix of range(0) x range(0) individuals (one-digit counts, written once),
+// with the peak memory of the whole program so far as a counter: the data set holds the
+// matrix, its backup copy and the raw clipped matrix.
+void BM_ReadCopyFile(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = tempPath("kivdata_bench_huge.csv");
+    {
+        std::ofstream out(path);
+        out << "#Cfactor 0.5\nRECIPIENT";
+        for (int i = 0; i < n; ++i) out << ",I" << i;
+        out << '\n';
+        std::string row;
+        for (int i = 0; i < n; ++i) {
+            row = "I" + std::to_string(i);
+            for (int j = 0; j < n; ++j) {
+                row += ',';
+                row += static_cast<char>('0' + (i == j ? 0 : 1 + (i * 31 + j) % 9));
+            }
+            row += '\n';
+            out << row;
+        }
+    }
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    for (auto _ : state) {
+        InputData data;
+        nameFile(&data.copydir, &data.copyfile, path);
+        if (!data.readCopyFile()) state.SkipWithError("the copy file was not read");
+    }
+    std::cout.rdbuf(old);
+    std::remove(path.c_str());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ReadCopyFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include "gui/scale.h"
 #include "gui/support/display_frame.h"
 #include "gui/visgrid.h"
+#include "kiv/node.h"
 #include "kiv/support/files.h"
 
 namespace kiv::test {
@@ -95,6 +96,19 @@ TEST_F(HeatmapPanel, TheLimitsAreWorkedOutOncePerChange) {
     EXPECT_EQ(display->getScaleMin(), -1);
     h->setScale();
     EXPECT_EQ(h->getMin(), 1);
+
+    const long scans = h->limitScans();
+    h->setScale();
+    std::swap(data1.getRoot()->left, data1.getRoot()->right);  // a tree click: a new order
+    data1.applytree();
+    drawnBy(h);
+    EXPECT_EQ(h->limitScans(), scans);  // the same values: the limits stand
+    ASSERT_TRUE(data1.readPairwiseCoincidence());
+    h->setScale();
+    EXPECT_EQ(h->limitScans(), scans + 1);
+    data1.setSepContScale(true, 0, 0);
+    h->setScale();
+    EXPECT_GT(h->limitScans(), scans + 1);
 }
 
 TEST_F(HeatmapPanel, WithoutDataOnlyTheWhiteBackgroundIsDrawn) {
@@ -124,6 +138,28 @@ TEST_F(HeatmapPanel, AFailingCellQueryInAPaintIsReportedAndGoesNoFurther) {
     pumpFor(30);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Error:"), std::string::npos) << said;
+}
+
+TEST_F(HeatmapPanel, BeyondTheCapOnlyThePaintedRegionIsRendered) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setSize(wxSize(11000, 10000));  // a heatmap of more than 100 megapixels
+    display->fit(false);
+    Heatmap* h = display->heatmap;
+    const wxSize hs = h->GetClientSize();
+    ASSERT_GT(static_cast<long long>(hs.x) * hs.y, kMaxHeatmapPixels);
+    const std::vector<int> r = display->visgrid->getRect(2, 3);
+    const wxRect area(r[0] + r[2] / 2 - 20, r[1] + r[3] / 2 - 20, 40, 40);
+    wxBitmap bmp(hs.x / 8, hs.y / 8);  // a canvas far smaller than the heatmap
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetDeviceOrigin(-area.x, -area.y);
+        h->paintRegion(dc, area);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    h->setScale();
+    const Rgb want =
+        h->colourScale().colourOf(data1.getM(2, 3, DATAVIS_DATA), h->getMin(), h->getMax());
+    EXPECT_EQ(text(pixel(img, 20, 20)), text(want));
 }
 
 TEST(ColourBarAlone, PaintsNothingWithoutAHeatmap) {

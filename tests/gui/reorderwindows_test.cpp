@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
@@ -154,6 +155,19 @@ TEST_F(ReorderWindows, TheButtonsMoveTheEntryClickedInTheList) {
     EXPECT_EQ(w->neworder->GetSelection(), 1);
     test::clickOn(w->upButton);
     EXPECT_EQ(w->getFullIndex(), (std::vector<int>{4, 5, 6, 0, 1, 2, 3}));
+}
+
+TEST_F(ReorderWindows, ARealDoubleClickOnAnEntryOpensItsPopulation) {
+    ReorderAll* w = openAll();
+    w->Raise();
+    pumpFor(200);
+    const wxRect list = w->neworder->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(list.GetPosition() + wxPoint(40, 8));  // the first entry, K1
+    pumpFor(50);
+    sim.MouseDblClick();
+    ASSERT_TRUE(test::pumpUntil([] { return !openWindows<ReorderPop>().empty(); }));
+    EXPECT_EQ(openWindows<ReorderPop>()[0]->GetTitle(), "Edit population: K1");
 }
 
 TEST_F(ReorderWindows, NothingSelectedMovesAndOpensNothing) {

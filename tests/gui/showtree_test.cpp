@@ -1,6 +1,7 @@
 #include "gui/showtree.h"
 
 #include <gtest/gtest.h>
+#include <wx/toplevel.h>
 
 #include <string>
 #include <vector>
@@ -18,9 +19,10 @@ class TreeClicks : public DisplayTest {
     void SetUp() override {
         DisplayTest::SetUp();
         display->setReorderOpeners(
-            {[this](InputData* d, wxWindow*, const wxString& title) {
+            {[this](InputData* d, wxWindow* from, const wxString& title) {
                  opened.push_back("all " + title.utf8_string());
                  EXPECT_EQ(d, &data1);
+                 EXPECT_EQ(from, display->treeY);  // the panel clicked
              },
              [this](int p, InputData* d, wxWindow* parent, const wxString& title) {
                  opened.push_back("pop " + std::to_string(p) + " " + title.utf8_string());
@@ -144,6 +146,57 @@ TEST_F(TreeClicks, DrawsBracketsInBlackAndLeafStubsInGrey) {
     const TreePoint leaf = pointOf(display->treeY, data1.getNodes()[0]);
     EXPECT_EQ(text(pixel(img, leaf.x, img.GetHeight() - 3)), text(Rgb{155, 155, 155}));
     EXPECT_EQ(text(pixel(img, leaf.x + 20, img.GetHeight() - 3)), text(kRgbWhite));
+}
+
+// The top-level frames now open with the given title.
+std::vector<wxTopLevelWindow*> framesTitled(const wxString& title) {
+    std::vector<wxTopLevelWindow*> found;
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+        if (top != nullptr && top->GetTitle() == title && !top->IsBeingDeleted())
+            found.push_back(top);
+    }
+    return found;
+}
+
+using TreeOpensReorderWindows = DisplayTest;
+
+TEST_F(TreeOpensReorderWindows, APopulationClickOpensItsReorderWindow) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setTreeYVis(true);
+    layOut();
+    kiv::Node* leafA = data1.getNodes()[0];
+    const long p = data1.insidePopNode(leafA);
+    const wxString title = "Edit population: " + data1.getPopName(p, false);
+    const wxSize s = display->treeY->GetClientSize();
+    const TreeGeometry g = treeGeometry(true, s.x, s.y, display->visgrid->getMaxX(),
+                                        display->visgrid->treewidth, data1.getRoot()->age);
+    const TreePoint at = nodePoint(g, display->treeY->getLefting(leafA), leafA->age);
+    wxMouseEvent ev(wxEVT_LEFT_DOWN);
+    ev.SetEventObject(display->treeY);
+    ev.m_x = at.x;
+    ev.m_y = at.y;
+    display->treeY->ProcessWindowEvent(ev);
+    const std::vector<wxTopLevelWindow*> opened = framesTitled(title);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0]->IsShown());
+    for (wxTopLevelWindow* w : opened) w->Destroy();
+    pumpFor(20);
+}
+
+TEST_F(TreeOpensReorderWindows, AClickBeforeTheContinentsOpensTheContinentWindow) {
+    ASSERT_TRUE(loadTreeDataSet(data1));
+    display->setTreeYVis(true);
+    layOut();
+    wxMouseEvent ev(wxEVT_LEFT_DOWN);
+    ev.SetEventObject(display->treeY);
+    ev.m_x = 1;
+    ev.m_y = 10;
+    display->treeY->ProcessWindowEvent(ev);
+    const std::vector<wxTopLevelWindow*> opened = framesTitled("Reorder Continents / PCA order");
+    ASSERT_EQ(opened.size(), 1u);
+    for (wxTopLevelWindow* w : opened) w->Destroy();
+    pumpFor(20);
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST_F(ExampleDisplay, ShowsTreesLabelsClassificationAndBar) {
     data1.setTreeDir(dir.path());
     data1.setTreeName("example.tree.xml");
     data1.mcmcconst = 0.5;
-    data1.mcmcburnin = 2000;
-    data1.mcmcrunlength = 2000;
-    data1.mcmcskip = 20;
+    data1.mcmcburnin = 10000;
+    data1.mcmcrunlength = 10000;
+    data1.mcmcskip = 100;
     data1.treetestmax = 100;
     data1.treehillclimbsteps = 50;
     ASSERT_TRUE(data1.readCopyFile());
@@ -87,6 +87,22 @@ TEST_F(ExampleDisplay, ShowsTreesLabelsClassificationAndBar) {
             reds += c.r == 255 && c.g < 30 && c.b < 30;
         }
     EXPECT_GT(reds, 0);
+
+    // One cell per population, with population names.
+    display->setHeatmapAsAggCopySimple();
+    display->setUsePopLabels(true);
+    display->setFontSize(12);
+    layOut();
+    ASSERT_EQ(display->visgrid->n, data1.getNumPops());
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        display->show(dc);
+    }
+    if (const char* keep = std::getenv("KIV_SCREENSHOT"))
+        bmp.ConvertToImage().SaveFile(wxString(keep) + ".populations.png", wxBITMAP_TYPE_PNG);
+    EXPECT_GT(countPixels(drawnBy(display->labelX), kRgbBlack), 50);
 }
 
 }  // namespace

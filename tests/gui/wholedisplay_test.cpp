@@ -100,9 +100,7 @@ TEST_F(DisplayPanel, ThePopulationViewLaysTheTreeOutOnce) {
     EXPECT_EQ(data1.changecount, once);
 }
 
-// Each shown panel as the screen shows it against the same place in picture: exactly for
-// the heatmap and the trees; the label strips and the bar draw text, which the screen
-// smooths differently from a memory bitmap, so there a few pixels may differ.
+// Each shown panel as the screen shows it against the same place in picture.
 void expectPanelsAsOnScreen(KivDisplay* display, const wxImage& picture, const char* what) {
     // The sunken border and its rounded corners cover the panels' outer pixels on screen.
     const wxSize seen = display->GetClientSize() - wxSize(6, 6);
@@ -125,10 +123,7 @@ void expectPanelsAsOnScreen(KivDisplay* display, const wxImage& picture, const c
         const wxImage onScreen = shot.ConvertToImage();
         const wxImage part = picture.GetSubImage(wxRect(at, s));
         const long differ = differingPixels(part, onScreen);
-        if (p.exact)
-            EXPECT_EQ(differ, 0) << what << " panel at " << at.x << "," << at.y;
-        else
-            EXPECT_LT(differ, s.x * s.y / 50) << what << " panel at " << at.x << "," << at.y;
+        EXPECT_EQ(differ, 0) << what << " panel at " << at.x << "," << at.y;
     }
 }
 
@@ -199,6 +194,18 @@ TEST_F(DisplayExport, PostScriptAndFailedSavesAreReported) {
     EXPECT_FALSE(display->exportToFile(dir.file("no/such/dir/x.png")));
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_NE(reporter.messages[1].find("could not be written"), std::string::npos);
+}
+
+TEST_F(DisplayExport, ADisplayWithoutRoomForTheHeatmapStillExportsItsPanels) {
+    display->setSize(wxSize(120, 60));  // no room left for the heatmap
+    layOut();
+    EXPECT_EQ(display->heatmap->getSize(), wxSize(0, 0));
+    const std::string path = dir.file("small.png");
+    ASSERT_TRUE(display->exportToFile(path));
+    wxImage img;
+    ASSERT_TRUE(img.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(img.GetWidth(), 50 + 50 + 100);
+    EXPECT_EQ(img.GetHeight(), 50 + 50);
 }
 
 TEST_F(DisplayExport, AnOversizedPictureIsRefusedWithAMessage) {

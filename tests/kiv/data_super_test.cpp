@@ -321,7 +321,9 @@ TEST(SuperIndividuals, SumsMatchMatrixAfterManyMerges) {
 // ---------------------------------------------------------------------------------------
 // Refused groups
 
-TEST(SuperIndividuals, UnknownMemberListsOptionsAndKeepsEarlierGroups) {
+// The options name the rows as the groups before the failing one left them; the matrix
+// itself is left as it was before the file.
+TEST(SuperIndividuals, UnknownMemberListsOptionsAndLeavesTheMatrixAsItWas) {
     kiv::Data d = abcd();
     testing::internal::CaptureStderr();
     std::string message;
@@ -336,8 +338,8 @@ TEST(SuperIndividuals, UnknownMemberListsOptionsAndKeepsEarlierGroups) {
               "fixed.txt:4: unknown individual \"Z\"\n"
               "Individual Z not recognised!\n"
               "Options are: Cont B D \n");
-    EXPECT_EQ(namesOf(d), (Names{"Cont", "B", "D"}));
-    EXPECT_EQ(matrixOf(d), kContAC);
+    EXPECT_EQ(namesOf(d), (Names{"A", "B", "C", "D"}));
+    EXPECT_EQ(matrixOf(d), kAbcd);
 }
 
 TEST(SuperIndividuals, EmptyMemberIsUnknown) {
@@ -350,7 +352,7 @@ struct RefusedGroupCase {
     const char* label;
     std::string text;
     std::string message;
-    int dimAfter;  // rows left: the groups before the bad one stay merged
+    int dimAfter;  // rows left: a refused text leaves all four
 };
 void PrintTo(const RefusedGroupCase& c, std::ostream* os) {
     *os << c.label;
@@ -372,15 +374,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedGroupCase{"RepeatedMember", "Cont(A,C,A)\n",
                          "fixed.txt:1: individual \"A\" is listed twice in group \"Cont\"", 4},
         RefusedGroupCase{"RepeatedMemberOnLaterLine", "X(B,D)\n\nCont(A,\nC,\nA)\n",
-                         "fixed.txt:5: individual \"A\" is listed twice in group \"Cont\"", 3},
+                         "fixed.txt:5: individual \"A\" is listed twice in group \"Cont\"", 4},
         RefusedGroupCase{"UnclosedGroup", "X(B,D)\nCont(A,C\n",
-                         "fixed.txt:2: group \"Cont\" has no closing \")\"", 3},
+                         "fixed.txt:2: group \"Cont\" has no closing \")\"", 4},
         RefusedGroupCase{"NestedGroup", "Cont(A,(B,C))\n",
                          "fixed.txt:1: unexpected \"(\" inside group \"Cont\"", 4},
+        RefusedGroupCase{"NoGroupAtAll", "some other file\n",
+                         "fixed.txt: the file holds no group (a group is NAME(MEMBER,...))", 4},
         RefusedGroupCase{"MembersWithoutBrackets", "A,B\n",
                          "fixed.txt:1: unexpected \",\" outside a group", 4},
         RefusedGroupCase{"StrayClosingBracket", "Cont(A,C))\n",
-                         "fixed.txt:1: unexpected \")\" outside a group", 3},
+                         "fixed.txt:1: unexpected \")\" outside a group", 4},
         RefusedGroupCase{"GroupNamedAfterAnotherIndividual", "B(A,C)\n",
                          "fixed.txt:1: super individual \"B\" would have the name of an "
                          "individual outside its group",
@@ -388,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedGroupCase{"GroupNameWithColon", "X(B,D)\nCo:nt(A,C)\n",
                          "fixed.txt:2: name \"Co:nt\" contains \":\"; names may not contain ( ) "
                          ", : or ;",
-                         3}),
+                         4}),
     [](const testing::TestParamInfo<RefusedGroupCase>& info) {
         return std::string(info.param.label);
     });
@@ -481,13 +485,17 @@ TEST(ApplySuper, UnnamedRowsKeepTheirIndexNames) {
     EXPECT_EQ(d.getIndex("1"), 1);
 }
 
-TEST(ApplySuper, CopyTakenBeforeAFailedFileIsUntouched) {
-    // The way a caller keeps a matrix safe from a fixed file that fails half way.
-    const kiv::Data d = abcd();
-    kiv::Data work(d);
-    EXPECT_FALSE(refusal(work, "Cont(A,C)\nX(B,Z)\n").empty());
-    EXPECT_EQ(work.getDim(), 3);
+// A file that fails half way leaves no group merged, and no factor c of it applied.
+TEST(ApplySuper, AFileThatFailsHalfWayLeavesTheMatrixWhole) {
+    kiv::Data d = abcd();
+    const double c = d.getCfactor();
+    EXPECT_FALSE(refusal(d, "#Cfactor 0.75\nCont(A,C)\nX(B,Z)\n").empty());
+    EXPECT_EQ(d.getDim(), 4);
     EXPECT_EQ(matrixOf(d), kAbcd);
+    EXPECT_EQ(d.getCfactor(), c);
+    EXPECT_EQ(refusal(d, "#Cfactor inf\nCont(A,C)\n"),
+              "fixed.txt:1: the factor c of the #Cfactor line is not finite");
+    EXPECT_EQ(d.getDim(), 4);
 }
 
 }  // namespace

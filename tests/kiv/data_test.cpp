@@ -353,9 +353,12 @@ TEST(DataScorable, RefusesOnlyWhatTheModelCannotScore) {
          head + "row \"A\" copies nothing (its values add up to 0)"},
         {"RECIPIENT,A,B,C\nA,0,1,2\nB,0,0,0\nC,1,1,0\n",
          head + "row \"B\" copies nothing (its values add up to 0)"},
-        {"RECIPIENT,A,B,C\nA,0,1e300,1\nB,1e300,0,1\nC,1,1,0\n",
-         head + "row \"C\" copies too little beside the whole matrix (2 of 2e+300), so the "
+        {"RECIPIENT,A,B,C\nA,0,1e200,1\nB,1e200,0,1\nC,1,1,0\n",
+         head + "row \"C\" copies too little beside the whole matrix (2 of 2e+200), so the "
                 "model's running sums cannot keep it apart from 0"},
+        {"RECIPIENT,A,B\nA,1e307,0\nB,1e308,0\n",
+         head + "its values add up to 1.1e+308, more than the 1e+250 its log-gamma terms can "
+                "take"},
         {"RECIPIENT,A,B,C\nA,5,0,0\nB,0,5,0\nC,0,0,5\n", ""},
         {"RECIPIENT,A,B,C\nA,0,1e-300,1\nB,0,0,2\nC,0,1,0\n", ""},
         {"RECIPIENT,A,B\nA,0,1e8\nB,1,0\n", ""},

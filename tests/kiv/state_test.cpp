@@ -233,8 +233,8 @@ TEST_F(StateConstruction, RefusesAFactorCThatIsNotAboveZero) {
               std::string::npos);
 }
 
-// An infinite c, or one so small that the copy total divided by it overflows, would leave
-// every scaled value 0 or infinite.
+// An infinite c leaves every scaled value 0; one so small that the copy total divided by it
+// grows beyond what the log-gamma terms take makes them overflow.
 TEST_F(StateConstruction, RefusesAFactorCThatLeavesNoFiniteCopyTotal) {
     auto d = test::matrixData({{0, 1e300}, {1e300, 0}});
     EXPECT_EQ(
@@ -242,7 +242,8 @@ TEST_F(StateConstruction, RefusesAFactorCThatLeavesNoFiniteCopyTotal) {
         "State creation error: the factor c must be finite, got inf!");
     EXPECT_EQ(
         thrownBy([&] { State(d.get(), -1, test::runPrior(), 1.0, 4, 1e-10, nullptr, -1, 1); }),
-        "State creation error: the copy total divided by the factor c = 1e-10 is not finite!");
+        "State creation error: the copy total divided by the factor c = 1e-10 is too large for "
+        "the model!");
 }
 
 TEST_F(StateConstruction, RefusesANonSquareMatrix) {

@@ -344,6 +344,20 @@ TEST_F(StateText, OnlyALineBeginningWithIterationBeginsABlock) {
     EXPECT_EQ(s->getFromFile(&reader, false), "<Pop>(A)(B)(C)</Pop>");
 }
 
+// When the next block begins on the file's last line (no line end after it), the block
+// before it still hands the reader back, so the iteration loop meets the next block, as
+// the summaries' block reader does.
+TEST_F(StateText, ABlockBeforeANextBlockOnTheLastLineLeavesTheReaderUsable) {
+    std::istringstream text("<Iteration>\n<Pop>(A,B)(C)</Pop>\n<Iteration>");
+    KvXml reader(text, "result text");
+    ASSERT_EQ(reader.gotoLineContaining("<Iteration>", false), 0);
+    State s(d.get(), &reader, test::runPrior(), 1.0, 4, 1.0, false, nullptr, -1, 1);
+    EXPECT_EQ(test::groupsOf(s), (Groups{{0, 1}, {2}}));
+    EXPECT_FALSE(reader.eof());
+    EXPECT_EQ(reader.tellg(), 0);
+    EXPECT_EQ(reader.gotoNextLineContaining("<Iteration>", false), 32);
+}
+
 TEST_F(StateText, ConstructorFromAFileTakesTheLastLineWithAGroup) {
     TempFile file("pops.txt", "# partition\n(A)(B)(C)\n<Pop>(B,C)(A)</Pop>\ntrailing text\n");
     State s(d.get(), file.path, test::runPrior(), 1.0, 4, true, 1.0, nullptr, -1, 1);

@@ -66,7 +66,7 @@ TEST_F(DataSnapshotTest, EachKindNoticesTheChangesToWhatItsRowsStandFor) {
          [](InputData& d, const TempDir& dir) {
              ASSERT_TRUE(d.readTree(wxString(dir.file("other.xml"))));
          },
-         {true, false, false, true, false}},
+         {true, false, false, false, false}},
         {"the same tree read again",
          [](InputData& d, const TempDir& dir) {
              ASSERT_TRUE(d.readTree(wxString(dir.file("tree.xml"))));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -38,6 +39,36 @@ inline void clickOn(wxWindow* window, wxPoint offset = wxDefaultPosition) {
     pumpFor(30);
     sim.MouseClick();
     pumpFor(100);
+}
+
+// The middle of cell (row, col) of grid on the screen.
+inline wxPoint cellOnScreen(wxGrid* grid, int row, int col) {
+    const wxRect r = grid->CellToRect(row, col);
+    int x = 0, y = 0;
+    grid->CalcScrolledPosition(r.x, r.y, &x, &y);
+    return grid->GetGridWindow()->ClientToScreen(wxPoint(x + r.width / 2, y + r.height / 2));
+}
+
+// A real click on cell (row, col) of grid.
+inline void clickCell(wxGrid* grid, int row, int col) {
+    grid->MakeCellVisible(row, col);
+    grid->Update();
+    pumpFor(50);
+    wxUIActionSimulator sim;
+    sim.MouseMove(cellOnScreen(grid, row, col));
+    pumpFor(30);
+    sim.MouseClick();
+    pumpFor(100);
+}
+
+// Types text into cell (row, col) as a user does: a click selects the cell, the first key
+// opens its editor, Enter ends the edit (left open with enter false).
+inline void typeIntoCell(wxGrid* grid, int row, int col, const wxString& text, bool enter = true) {
+    clickCell(grid, row, col);
+    wxUIActionSimulator sim;
+    sim.Text(text.utf8_str());
+    if (enter) sim.Char(WXK_RETURN);
+    pumpFor(150);
 }
 
 // A wheel turn over window; true when the window let the event go on (skipped it).
@@ -111,6 +142,24 @@ struct CountingOpener {
     wxWeakRef<wxWindow> frame;
     int view = 101;
     std::vector<std::string> calls;
+};
+
+// Counts the commands that reach a window from its children: the organise windows' buttons
+// and grids must never reach a handler of the main window (whose menu ids the buttons'
+// ids repeat).
+struct ParentSpy {
+    explicit ParentSpy(wxWindow* parent) {
+        const auto count = [this](wxEvent& e) {
+            heard.push_back(e.GetEventType());
+            e.Skip();
+        };
+        parent->Bind(wxEVT_BUTTON, count);
+        parent->Bind(wxEVT_MENU, count);
+        parent->Bind(wxEVT_GRID_CELL_LEFT_CLICK, count);
+        parent->Bind(wxEVT_GRID_CELL_CHANGED, count);
+        parent->Bind(wxEVT_GRID_SELECT_CELL, count);
+    }
+    std::vector<wxEventType> heard;
 };
 
 }  // namespace kiv::test

@@ -37,11 +37,11 @@ inline void runLater(int ms, std::function<void()> fn) {
     (new OneShot(std::move(fn)))->StartOnce(ms);
 }
 
-// The window's pixels as they stand on the screen, read from the window itself (the root
-// window's image here does not follow the windows drawn over it).
+// The window's pixels (its client area) as they stand on the screen, read from the window itself
+// (the root window's image here does not follow the windows drawn over it).
 inline wxBitmap grabFromScreen(wxWindow* window) {
     window->Update();
-    const wxSize size = window->GetSize();
+    const wxSize size = window->GetClientSize();
     wxBitmap shot(size.x, size.y, 24);
     wxMemoryDC mem(shot);
     wxWindowDC source(window);

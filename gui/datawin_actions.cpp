@@ -1,0 +1,243 @@
+// The file manager's actions on the data, fixed, MCMC and tree files.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "gui/datawin.h"
+#include "gui/datawin_logic.h"
+#include "gui/inputdata.h"
+#include "gui/mainwin.h"
+#include "gui/wholedisplay.h"
+
+namespace {
+
+// The status line of a run refused before it starts.
+wxString refused(const char* status, const std::string& why) {
+    return wxString(status) + " (" + wxString::FromUTF8(why) + ")";
+}
+
+}  // namespace
+
+void DataWindow::OnMetaCbx(wxCommandEvent&) {
+    showSection(metacbx, metapanel);
+}
+
+void DataWindow::OnCopyCbx(wxCommandEvent&) {
+    showSection(copycbx, copypanel);
+}
+
+void DataWindow::OnMcmcCbx(wxCommandEvent&) {
+    showSection(mcmccbx, mcmcpanel);
+}
+
+void DataWindow::OnTreeCbx(wxCommandEvent&) {
+    showSection(treecbx, treepanel);
+}
+
+void DataWindow::OnFixedCbx(wxCommandEvent&) {
+    const bool use = fixedcbx->GetValue();
+    inputdata->setUseFixed(use);
+    fixedFileButton->Enable(use);
+    fixedfile->Enable(use);
+}
+
+void DataWindow::OnCopyShowExtras(wxCommandEvent&) {
+    const bool on = copyHideExtras->GetValue();
+    copyextrapanel->Enable(on);
+    copycbxX->Enable(on);
+    copycbxY->Enable(on);
+}
+
+void DataWindow::OnCopyFile(wxCommandEvent&) {
+    chooseFile("Select copy count data file", true, inputdata->copydir, inputdata->copyfile,
+               copyfile);
+}
+
+void DataWindow::OnFixedFile(wxCommandEvent&) {
+    if (!chooseFile("Select copy count data file", true, inputdata->fixeddir, inputdata->fixedfile,
+                    fixedfile))
+        return;
+    fixedcbx->SetValue(true);
+    inputdata->setUseFixed(true);
+}
+
+void DataWindow::OnMcmcFile(wxCommandEvent&) {
+    chooseFile("Select mcmc data file", false, inputdata->mcmcdir, inputdata->mcmcfile, mcmcfile);
+}
+
+void DataWindow::OnTreeFile(wxCommandEvent&) {
+    chooseFile("Select tree data file", false, inputdata->treedir, inputdata->treefile, treefile);
+}
+
+void DataWindow::OnDataEdit(wxCommandEvent&) {
+    takeTypedName(copyfile, inputdata->copydir, inputdata->copyfile);
+}
+
+void DataWindow::OnFixedEdit(wxCommandEvent&) {
+    takeTypedName(fixedfile, inputdata->fixeddir, inputdata->fixedfile);
+}
+
+void DataWindow::OnMcmcEdit(wxCommandEvent&) {
+    takeTypedName(mcmcfile, inputdata->mcmcdir, inputdata->mcmcfile);
+}
+
+void DataWindow::OnTreeEdit(wxCommandEvent&) {
+    takeTypedName(treefile, inputdata->treedir, inputdata->treefile);
+}
+
+void DataWindow::OnCopyLoad(wxCommandEvent&) {
+    inputdata->setCopyX(copycbxX->GetValue());
+    inputdata->setCopyY(copycbxY->GetValue());
+    inputdata->setCopySkip(copyskip->GetValue());
+    const bool read = inputdata->readCopyFile();
+    if (read) {
+        setStatus("Status: Datafile read success");
+        if (inputdata->hasData() && inputdata->getDataC() > 0)
+            mcmcconst->ChangeValue(datawin::cBoxText(inputdata->getDataC()));
+        else
+            wxMessageBox(cWarningText(), "WARNING: 'C' not found", wxOK | wxCENTRE, nullptr);
+    } else {
+        setStatus("Status: Datafile read failure");
+    }
+    if (read && isfull) {
+        // The read dropped the tree and the coincidence matrix: their views go with them.
+        fd->setHeatmapAsCopy();
+        fd->refreshGrid();
+        parent->checkXtree(false, false);
+        parent->checkYtree(false, false);
+        parent->enableViewAggregatedData(false);
+        parent->enableViewPairwiseCoincidence(false);
+        parent->checkXlabels(true, true);
+        parent->checkYlabels(true, true);
+        parent->enableViewRawData(true);
+        parent->checkViewRawData(true);
+    } else if (read && parent->getViewState().usedata2()) {
+        // Data set 2 lost its tree and coincidence matrix: the Second View items that drew
+        // on them follow what it holds now.
+        parent->checkView2AltData(true);
+    }
+    redrawMainWindow();
+}
+
+void DataWindow::OnMcmcRead(wxCommandEvent&) {
+    if (!inputdata->readPairwiseCoincidence()) {
+        setStatus("Status: MCMC read failure");
+        return;
+    }
+    mcmcconst->ChangeValue(datawin::cBoxText(inputdata->mcmcconst));
+    mcmcskip->ChangeValue(inputdata->getMcmcSkip());
+    mcmcruntime->ChangeValue(inputdata->getMcmcRuntime());
+    mcmcburnin->ChangeValue(inputdata->getMcmcBurnin());
+    if (isfull) showCoincidenceView();
+    setStatus("Status: MCMC read success");
+}
+
+void DataWindow::OnMcmcGenerate(wxCommandEvent&) {
+    const long burnin = datawin::boxWhole(mcmcburnin->GetValue());
+    const long runlength = datawin::boxWhole(mcmcruntime->GetValue());
+    const long skip = datawin::boxWhole(mcmcskip->GetValue());
+    const double c = datawin::boxReal(mcmcconst->GetValue());
+    const std::string problem = datawin::mcmcSettingsProblem(burnin, runlength, skip, c);
+    if (!problem.empty()) {
+        setStatus(refused("Status: MCMC generation failure", problem));
+        return;
+    }
+    inputdata->mcmcburnin = burnin;
+    inputdata->mcmcrunlength = runlength;
+    inputdata->mcmcskip = skip;
+    inputdata->mcmcconst = c;
+    if (!inputdata->runMCMC(panel)) {
+        setStatus("Status: MCMC generation failure");
+        return;
+    }
+    if (!inputdata->readPairwiseCoincidence()) {
+        setStatus("Status: MCMC read failure");
+        return;
+    }
+    if (isfull) showCoincidenceView();
+    setStatus("Status: MCMC generation and read success");
+}
+
+bool DataWindow::checkDataFile() {
+    const int same = datawin::mcmcDataConsistency(*inputdata);
+    if (same == 0) return true;
+    const wxString message =
+        same < 0 ? "WARNING: The MCMC appears to have been run on a different data file.  If "
+                   "this is the case, you may experience strange clustering."
+                 : "WARNING: Cannot determine if the MCMC was run on this data file.";
+    wxMessageDialog question(this, message, "Possible Data File Inconsistency. Continue?",
+                             wxOK | wxCANCEL);
+    return question.ShowModal() == wxID_OK;
+}
+
+void DataWindow::OnTreeRead(wxCommandEvent&) {
+    if (!inputdata->hasData()) {
+        setStatus("Status: Tree read failure");
+        return;
+    }
+    if (!checkDataFile()) {
+        setStatus("Status: Tree read cancelled");
+        return;
+    }
+    if (!inputdata->readTree()) {
+        setStatus("Status: Tree read failure");
+        return;
+    }
+    if (isfull) showTreeViews();
+    setStatus("Status: Tree read success");
+}
+
+void DataWindow::OnTreeGenerate(wxCommandEvent&) {
+    if (!inputdata->hasData()) {
+        setStatus("Status: Tree generation failure");
+        return;
+    }
+    if (!checkDataFile()) {
+        setStatus("Status: Tree generation cancelled");
+        return;
+    }
+    const long numits = datawin::boxWhole(treearg_numits->GetValue());
+    const long maxtry = datawin::boxWhole(treearg_maxtry->GetValue());
+    const std::string problem = datawin::treeSettingsProblem(maxtry, numits);
+    if (!problem.empty()) {
+        setStatus(refused("Status: Tree generation failure", problem));
+        return;
+    }
+    inputdata->setTreeType(getTreeType());
+    inputdata->treehillclimbsteps = numits;
+    inputdata->treetestmax = maxtry;
+    if (!inputdata->generateTree(panel)) {
+        setStatus("Status: Tree generation failure");
+        return;
+    }
+    if (isfull) showTreeViews();
+    setStatus("Status: Tree generation success");
+}
+
+void DataWindow::OnTreeWrite(wxCommandEvent&) {
+    setStatus(inputdata->writeTree() ? "Status: Tree write success" : "Status: Tree write failure");
+}
+
+void DataWindow::redrawMainWindow() {
+    parent->Refresh();
+}
+
+void DataWindow::showCoincidenceView() {
+    fd->setHeatmapAsPCM();
+    parent->enableViewPairwiseCoincidence(true);
+    parent->checkViewPairwiseCoincidence(true);
+    redrawMainWindow();
+}
+
+void DataWindow::showTreeViews() {
+    fd->setHeatmapAsAggCopy();
+    parent->checkXtree(true, true);
+    parent->checkYtree(true, true);
+    parent->enableViewAggregatedData(true);
+    parent->checkViewAggregatedData(true);
+    fd->refreshGrid();
+    redrawMainWindow();
+}

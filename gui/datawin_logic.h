@@ -1,0 +1,70 @@
+#ifndef KIV_GUI_DATAWIN_LOGIC_H
+#define KIV_GUI_DATAWIN_LOGIC_H
+
+// The rules of the file manager window (DataWindow) that need no display: the name boxes'
+// fixed prefix, what its number boxes read, which run values a run can use, how the factor
+// c is shown, and the check of an MCMC file against the loaded data file.
+
+#include <wx/string.h>
+
+#include <string>
+
+class InputData;
+
+namespace datawin {
+
+extern const char* const kFilenamePrefix;  // "Filename: "
+
+// The text a name box shows for a file: the prefix, then the file's path (its directory
+// joined with its name, or the name alone when it is in the working directory or has no
+// name), so that the user sees which file a run or a write will replace.
+wxString filenameBoxText(const wxString& dir, const wxString& name);
+
+// A name box after the user typed in it: the prefix can not be edited. An edit that kept
+// the prefix gives the text after it; one that damaged it gives back oldval, the name in
+// force before; an emptied box gives the empty name. text is what the box must show again
+// and insertion where its cursor goes.
+struct FilenameBoxEdit {
+    wxString name;
+    wxString text;
+    long insertion = 0;
+};
+FilenameBoxEdit filenameBoxEdit(const wxString& text, long insertion, const wxString& oldval);
+
+// A path typed into a name box split into the directory (empty for a bare name, which is
+// then looked for in the working directory) and the name.
+struct SplitPath {
+    wxString dir;
+    wxString name;
+};
+SplitPath splitPath(const wxString& path);
+
+// What the number boxes read, as the program has always read them: the leading decimal
+// integer or real of the text ("3x" is 3, "x" is 0).
+long boxWhole(const wxString& text);
+double boxReal(const wxString& text);
+
+// Why a run cannot use these values ("" when it can), for the status line; checked before
+// anything is copied or run.
+std::string mcmcSettingsProblem(long burnin, long runlength, long skip, double c);
+std::string treeSettingsProblem(long testmax, long hillclimbsteps);
+
+// The factor c as the 'c' box shows it: "%f" (0.5 is 0.500000), or as many digits as it
+// takes when "%f" would lose it (a small c never shows as 0).
+wxString cBoxText(double c);
+// The c a new window shows: the one of the MCMC sample when one is loaded, else the data
+// file's own when it has one, else the data set's.
+double initialC(const InputData& data);
+
+// Tree types: 1 "Observed", 2 "Merge Climb", 3 "Full Hill Climb".
+int treeTypeOf(const wxString& text);  // 3 for any other text
+wxString treeTypeText(int type);       // empty for a number outside 1 to 3
+
+// Whether the MCMC file named in data was run on the data file data has loaded: 0 the
+// same file, -1 another, 1 cannot be told (no data loaded, no MCMC file or no data file
+// named in its head). Paths that name the same file count as the same.
+int mcmcDataConsistency(const InputData& data);
+
+}  // namespace datawin
+
+#endif

@@ -1,0 +1,85 @@
+// The Plot and Organise menus of the main window. Each command makes a new window every time;
+// a window that is not part of the program yet says so in a box instead.
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+#include "gui/inputdata.h"
+#include "gui/labelinds.h"
+#include "gui/mainwin.h"
+#include "gui/multiplot.h"
+#include "gui/nameswindow.h"
+#include "gui/organisecommands.h"
+#include "gui/pca.h"
+#include "gui/popswindow.h"
+#include "gui/reorderall.h"
+#include "gui/reorderpop.h"
+#include "gui/scalechooser.h"
+#include "gui/wholedisplay.h"
+
+void KivMainWindow::notAvailableYet(const wxString& title) {
+    wxMessageBox("The window \"" + title + "\" is not available yet in this version.",
+                 "Not available yet", wxOK | wxCENTRE);
+}
+
+void KivMainWindow::trackOrganiseWindow(wxWindow* window) {
+    organiseWindows.erase(std::remove_if(organiseWindows.begin(), organiseWindows.end(),
+                                         [](const wxWeakRef<wxWindow>& w) { return !w; }),
+                          organiseWindows.end());
+    if (window != nullptr) organiseWindows.emplace_back(window);
+}
+
+// An organise window opened by opener (this window, or a panel of the display) shows its
+// changes through the display: the grid laid out again in the one-cell-per-population view,
+// and a redraw while the display is shown.
+OpenerLink KivMainWindow::organiseLink(wxWindow* opener) {
+    OpenerLink link = linkWithDisplay(opener, kivdisplay);
+    link.withRedraw([this] { conditionalRefresh(false); });
+    return link;
+}
+
+void KivMainWindow::installReorderOpeners() {
+    ReorderOpeners openers;
+    openers.all = [this](InputData* data, wxWindow* parent, const wxString&) {
+        trackOrganiseWindow(openReorderAll(data, organiseLink(parent)));
+    };
+    openers.pop = [this](int popnumber, InputData* data, wxWindow* parent, const wxString&) {
+        trackOrganiseWindow(openReorderPop(data, popnumber, organiseLink(parent)));
+    };
+    kivdisplay->setReorderOpeners(openers);
+}
+
+void KivMainWindow::OnPlotMCMC(wxCommandEvent&) {
+    openTracePlot(inputdata, inputdata2);
+}
+
+// The plot window says "PCA not ready" itself when data set 1 holds no matrix.
+void KivMainWindow::OnPlotPCA(wxCommandEvent&) {
+    openPcaPlot(inputdata, inputdata2);
+}
+
+void KivMainWindow::OnEditNames(wxCommandEvent&) {
+    nameswindow = openNamesWindow(inputdata, organiseLink(this));
+    trackOrganiseWindow(nameswindow);
+}
+
+void KivMainWindow::OnEditPops(wxCommandEvent&) {
+    if (PopsWindow* w = openPopsWindow(inputdata, organiseLink(this))) {
+        popswindow = w;
+        trackOrganiseWindow(w);
+    }
+}
+
+void KivMainWindow::OnReorderPops(wxCommandEvent&) {
+    trackOrganiseWindow(openReorderAll(inputdata, organiseLink(this)));
+}
+
+void KivMainWindow::OnLabelInds(wxCommandEvent&) {
+    labelwindow = openLabelWindow(inputdata, kivdisplay, organiseLink(this));
+    trackOrganiseWindow(labelwindow);
+}
+
+void KivMainWindow::OnScaleChooser(wxCommandEvent&) {
+    scalechooser = new ScaleChooser(kivdisplay->getHeatmap(), this, -1, "Assign Scale Colours");
+    scalechooser->Show();
+}
