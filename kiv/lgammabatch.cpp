@@ -92,8 +92,14 @@ Batch batchOf(int level) {
 
 bool processorHas(int level) {
     __builtin_cpu_init();
-    if (level == 4) return __builtin_cpu_supports("x86-64-v4");
-    if (level == 3) return __builtin_cpu_supports("x86-64-v3");
+    // Feature by feature, since not every compiler knows the level names.
+    const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    if (level == 4)
+        return v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
+    if (level == 3) return v3;
     return level == 0;
 }
 
