@@ -82,7 +82,7 @@ void requireSoundMatrix(const kiv::Data& d, bool exactSums, const std::string& w
 // The matrix in the file format, every value written so that it reads back exactly.
 std::string matrixText(const kiv::Data& d) {
     std::string t;
-    if (d.getCfactor() >= 0) t += "#Cfactor " + shortest(d.getCfactor()) + "\n";
+    if (d.getCfactor() != -1) t += "#Cfactor " + shortest(d.getCfactor()) + "\n";
     t += "RECIPIENT";
     for (int i = 0; i < d.getDim(); ++i) t += "," + d.getnames(i);
     t += "\n";
@@ -427,8 +427,24 @@ std::string checkNewick(std::string_view input) {
     });
 }
 
+// The head as the data set reads it: each lookup from the "<header>" line, missing tags
+// refused one by one, and the reader usable after each.
+void checkResultHead(const std::string& text) {
+    std::istringstream in(text);
+    kiv::KvXml reader(in, "fuzz.xml");
+    const kiv::KvXml::Pos head = reader.gotoLineContaining("<header>", false);
+    if (head < 0) return;
+    for (const char* tag : {"inflation", "burnin", "mcmclength", "skip", "datafilename"}) {
+        std::string value;
+        if (reads([&] { value = reader.getParam(tag, head); }))
+            require(value.find('\n') == std::string::npos, "a head value runs over its line");
+        require(reader.tellg() == head, "a head lookup did not return to the head");
+    }
+}
+
 std::string checkResultFile(std::string_view input) {
     return guarded([&] {
+        checkResultHead(std::string(input));
         for (const DataSet& ds : dataSets()) checkResultAgainst(ds, std::string(input));
     });
 }

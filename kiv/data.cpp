@@ -137,14 +137,8 @@ void Data::FileReader::readCfactor(const std::string& line) {
         std::cerr << where() << "#Cfactor line holds no value; it is ignored" << std::endl;
         return;
     }
+    // The other bad values of c (0 and below) are refused where c is used.
     if (!std::isfinite(value)) throw where() + "the factor c of the #Cfactor line is not finite";
-    // A negative factor is the mark of a file without one (-1), so it reads as such; 0, like
-    // a line without a number, is kept and refused where c is used.
-    if (value < 0) {
-        std::cerr << where() << "#Cfactor " << formatNumber(value)
-                  << " is below 0; it is ignored" << std::endl;
-        return;
-    }
     cfactor = value;
 }
 

@@ -169,7 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                  0.4},
         ReadCase{
             "FactorLineWithoutNumberGivesZero", "#Cfactor abc\n0\n", kPlain, {"0"}, {{0}}, 0.0},
-        ReadCase{"NegativeFactorReadsAsNone", "#Cfactor -.2853\n0\n", kPlain, {"0"}, {{0}}, -1.0},
         ReadCase{"FactorTextAfterNumberUnused",
                  "#Cfactor\t0.25 estimated\n0\n",
                  kPlain,
