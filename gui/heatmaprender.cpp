@@ -180,7 +180,9 @@ HeatmapCells::HeatmapCells(InputData& dat, InputData* dat2, int datavis, int dat
 }
 
 double HeatmapCells::value(long i, long j) const {
-    if (j >= i) {
+    // Cell (i, j) sits in column i and row j on screen, so the main view, which the menus
+    // and the manual put in the upper triangle, takes the cells with j <= i.
+    if (j <= i) {
         if (use2) return 0.5 * (dat.getM(i, j, datavis, order) + dat.getM(j, i, datavis, order));
         return dat.getM(i, j, datavis, order);
     }

@@ -29,8 +29,9 @@ ColourLimits colourLimits(const InputData& dat, int datavis, double scalemin, do
 // The same by asking every cell through InputData::getM, for checking the fast scan.
 ColourLimits colourLimitsCellByCell(InputData& dat, int datavis, double scalemin, double scalemax);
 
-// The value the heatmap shows in cell (i, j): the main view of data set 1 on and above the
-// diagonal, the lower triangle's view below it, and in the two-data-set mode both
+// The value the heatmap shows in cell (i, j), column i and row j on screen: the main view of
+// data set 1 on and above the diagonal (j <= i), the lower triangle's view below it
+// (j > i), and in the two-data-set mode both
 // triangles symmetrised, the lower one from data set 2 read through data set 1's order.
 class HeatmapCells {
   public:

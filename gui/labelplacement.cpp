@@ -1,5 +1,6 @@
 #include "gui/labelplacement.h"
 
+#include <algorithm>
 #include <cmath>
 
 int labelFontSize(double f, int numlinespace, std::size_t nlabels) {
@@ -12,6 +13,15 @@ int labelFontSize(double f, int numlinespace, std::size_t nlabels) {
     const double b = std::floor(-f * numlinespace / static_cast<double>(nlabels));
     if (!(b > 1)) return 1;
     return b >= kMaxLabelFont ? kMaxLabelFont : static_cast<int>(b);
+}
+
+int fittedFontSize(int size, int extent, int room) {
+    if (size <= 1) return 1;
+    if (extent <= room) return size;
+    if (room <= 0) return 1;
+    const int fitted =
+        static_cast<int>(static_cast<long long>(size) * room / static_cast<long long>(extent));
+    return std::max(1, std::min(size - 1, fitted));
 }
 
 std::vector<int> labelPositions(const std::vector<int>& grid, long n, double A, int neff) {

@@ -13,6 +13,10 @@
 constexpr int kMaxLabelFont = 400;
 int labelFontSize(double fontsize, int numlinespace, std::size_t nlabels);
 
+// A font size of at most size at which a text that measures extent pixels at size fits
+// into room pixels, taking the extent to grow in proportion to the size; at least 1.
+int fittedFontSize(int size, int extent, int room);
+
 // The centre of each of the first n cells of grid moved half a step of A / (neff + 0.5)
 // further along the axis; empty when the grid does not hold n + 1 boundaries.
 std::vector<int> labelPositions(const std::vector<int>& grid, long n, double A, int neff);

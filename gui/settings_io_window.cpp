@@ -2,6 +2,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/menuitem.h>
 #include <wx/textctrl.h>
 
@@ -20,6 +21,18 @@ namespace {
 
 std::string boxText(const wxTextCtrl* box) {
     return fileText(box->GetValue());
+}
+
+// A label colour as labelColours() writes it. Names come from the toolkit's colour
+// database, so they are looked up there first: wxColour::Set asks GTK first, which gives
+// some of the same names other colours ("medium sea green", "light grey").
+bool readLabelColour(const wxString& text, wxColour& colour) {
+    const wxColour named = wxTheColourDatabase->Find(text);
+    if (named.IsOk()) {
+        colour = named;
+        return true;
+    }
+    return colour.Set(text) && colour.IsOk();
 }
 
 }  // namespace
@@ -137,7 +150,7 @@ void MainWindowSettings::setLabelColours(const std::vector<std::string>& colours
     std::vector<wxColour> parsed;
     for (std::size_t k = 0; k < colours.size(); ++k) {
         wxColour c;
-        if (!c.Set(programText(colours[k])) || !c.IsOk()) {
+        if (!readLabelColour(programText(colours[k]), c)) {
             report << "classificationcolours: entry " << k + 1 << " \"" << colours[k]
                    << "\" is no colour the toolkit knows; label colours not used\n";
             return;

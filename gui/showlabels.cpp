@@ -26,6 +26,10 @@ void usePen(wxDC& dc, const wxColour& c) {
     dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
 }
 
+int smallSize(int points) {
+    return static_cast<int>(0.66 * points);
+}
+
 long rowsOf(const InputData& dat) {
     return dat.hasData() ? dat.getN(DATAVIS_DATA) : 0;
 }
@@ -105,14 +109,14 @@ void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
 void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
     const std::vector<int>* order = dat->getorder();
     const int g = visgrid->labelgap;
-    const int s = textsize;
-    const wxFont big = labelFont(textsize), small = labelFont(static_cast<int>(0.66 * textsize));
+    const int s = drawsize;
+    const wxFont big = labelFont(s), small = labelFont(smallSize(s));
     for (std::size_t k = 0; k < textpts.size() && k < order->size(); ++k) {
         if (!labelDrawn(textpts, k)) continue;
         const int p = textpts[k];
         const int i = (*order)[k];
         const wxString name = dat->getName(i);
-        const wxSize t = extentOf(dc, name, true);
+        const wxSize t = extentOf(dc, name, drawsize);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
@@ -157,7 +161,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
     const std::vector<int>* order = dat->getorder();
     const int g = visgrid->labelgap;
     const double A = static_cast<double>(axisLength());
-    const wxFont big = labelFont(textsize), small = labelFont(static_cast<int>(0.66 * textsize));
+    const wxFont big = labelFont(drawsize), small = labelFont(smallSize(drawsize));
     const long P = dat->getNumPops();
     const int G = dat->getNumContinents();
     for (long k = 0; k < P; ++k) {
@@ -167,7 +171,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (!(f >= 0 && f <= 1)) continue;
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
-        const wxSize t = extentOf(dc, name, true);
+        const wxSize t = extentOf(dc, name, drawsize);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         if (tw == 0 || th == 0) continue;
@@ -208,16 +212,65 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
     }
 }
 
-wxSize ShowLabels::extentOf(wxDC& dc, const wxString& text, bool big) {
-    const int points = big ? textsize : static_cast<int>(0.66 * textsize);
+wxSize ShowLabels::extentOf(wxDC& dc, const wxString& text, int points) {
     if (extents.size() > 100000) extents.clear();
-    const auto key = std::make_pair(big ? points : -points, text);
+    const auto key = std::make_pair(points, text);
     const auto known = extents.find(key);
     if (known != extents.end()) return known->second;
+    dc.SetFont(labelFont(points));
     wxCoord w = 0, h = 0;
     dc.GetTextExtent(text, &w, &h);
     extents[key] = wxSize(w, h);
     return wxSize(w, h);
+}
+
+int ShowLabels::widestLabel(wxDC& dc, int points) {
+    const std::vector<int>* order = dat->getorder();
+    const bool mod = dat->getUseMod();
+    const int G = dat->getNumContinents();
+    int widest = 0;
+    const auto see = [&](const wxString& text, int size, bool across) {
+        const wxSize e = extentOf(dc, text, size);
+        widest = std::max(widest, across ? e.y : e.x);
+    };
+    if (visgrid->usePopLabels) {
+        const bool perp = visgrid->perpPopLabels;
+        const long P = dat->getNumPops();
+        for (long k = 0; k < P; ++k) {
+            if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
+            see(dat->getPopName(k, true), points, perp);
+            if (!perp && k < G && mod && static_cast<std::size_t>(k) < order->size())
+                see(dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
+                                        isylab, visgrid->scaleformat),
+                    smallSize(points), false);
+        }
+        return widest;
+    }
+    if (visgrid->datavis == DATAVIS_AGDATASIMPLE) return 0;
+    for (std::size_t k = 0; k < textpts.size() && k < order->size(); ++k) {
+        if (!labelDrawn(textpts, k)) continue;
+        const int i = (*order)[k];
+        see(dat->getName(i), points, false);
+        if (static_cast<int>(k) < G && mod)
+            see(dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat),
+                smallSize(points), false);
+    }
+    return widest;
+}
+
+int ShowLabels::fittedTextSize(wxDC& dc, int W, int H) {
+    // A size given in points is the user's choice; only the size that follows the space
+    // per label shrinks, since on a short axis it would outgrow the strip.
+    if (!(visgrid->fontsize < 0)) return textsize;
+    const int margin = 2;  // kept clear at the strip's outer edge
+    const int room = (isylab ? H : W) - visgrid->labelgap - margin;
+    int size = textsize;
+    for (int tries = 0; tries < 4 && size > 1; ++tries) {
+        const int next = fittedFontSize(size, widestLabel(dc, size), room);
+        if (next >= size) break;
+        size = next;
+    }
+    return size;
 }
 
 void ShowLabels::show(wxDC& dc) {
@@ -226,7 +279,8 @@ void ShowLabels::show(wxDC& dc) {
     const int W = panel.x, H = panel.y;
     usePen(dc, *wxWHITE);
     dc.DrawRectangle(0, 0, W, H);
-    dc.SetFont(labelFont(textsize));
+    drawsize = dat->hasData() ? fittedTextSize(dc, W, H) : textsize;
+    dc.SetFont(labelFont(drawsize));
     dc.SetTextForeground(*wxBLACK);
     usePen(dc, *wxBLACK);
     if (!dat->hasData()) return;

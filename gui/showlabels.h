@@ -44,6 +44,9 @@ class ShowLabels : public wxVirtualPanel {
 
     const std::vector<int>& labelPoints() const { return textpts; }
     int labelTextSize() const { return textsize; }
+    // The size the labels were last drawn at: labelTextSize, or, for a size that follows
+    // the space per label, smaller where the longest label would not fit the strip.
+    int labelDrawnSize() const { return drawsize; }
 
     // How many times the kept picture was drawn anew (for tests).
     long pictureDraws() const { return kept.draws(); }
@@ -57,9 +60,13 @@ class ShowLabels : public wxVirtualPanel {
     void drawIndividualLabels(wxDC& dc, int W, int H);
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
-    // The extent of text in the label font (big) or the small one, measured once per font
-    // size: a strip measures the same names on every drawing.
-    wxSize extentOf(wxDC& dc, const wxString& text, bool big);
+    // The extent of text in the label font of the given size, measured once per size: a
+    // strip measures the same names on every drawing. Selects that font when it measures.
+    wxSize extentOf(wxDC& dc, const wxString& text, int points);
+    // The longest extent across the strip, at the given label size, of what the labels
+    // draw: names and continent ranges (names across for perpendicular population labels).
+    int widestLabel(wxDC& dc, int points);
+    int fittedTextSize(wxDC& dc, int W, int H);
 
     std::map<std::pair<int, wxString>, wxSize> extents;
     int mysize = 50;
@@ -68,6 +75,7 @@ class ShowLabels : public wxVirtualPanel {
     VisGrid* visgrid;
     std::vector<int> textpts;
     int textsize = 10;
+    int drawsize = 10;
     int classifyboxsize = 1;
     bool isylab;
     std::vector<kiv::Node*> nodes;

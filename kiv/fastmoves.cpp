@@ -334,15 +334,10 @@ void FastMoves::prefetchRow(const State& s, int row) const {
     const double* xr = s.data->row(row).data();
     const double* xc = s.transposedRow(row);
     __builtin_prefetch(xr + row);
-    // One request per cache line of eight values: the lists are in increasing order.
-    for (int d = 0; d < 2; ++d) {
-        int line = -1;
-        for (int r : sorted[d]) {
-            if (r / 8 == line) continue;
-            line = r / 8;
-            __builtin_prefetch(xr + r);
-            __builtin_prefetch(xc + r);
-        }
+    // One request for each run of eight values that holds a row of the sides.
+    for (int line : lines) {
+        __builtin_prefetch(xr + 8 * line);
+        __builtin_prefetch(xc + 8 * line);
     }
     if (s.popsums) {
         const double* cells = s.popsums->cellsOf(row);

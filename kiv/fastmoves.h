@@ -166,6 +166,7 @@ class FastMoves {
     static const double* columnOf(const State& s, int pop);
     void startAllocation(const State& s, const Frame& fr, int i, int j);
     void restartAllocation(int i, int j);
+    void startLines(int i, int j);
     double allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
                     const std::vector<int>* toj, bool forward);
     double splitChange(const State& s, const Frame& fr);
@@ -200,6 +201,7 @@ class FastMoves {
     Group startGroup;
     std::vector<int> sides[2];   // the rows of each side, in the order they joined
     std::vector<int> sorted[2];  // the same in increasing order, for reading the matrix
+    std::vector<int> lines;      // the runs of eight rows that hold rows of either side
     std::vector<int> order, fromj;
     std::vector<int> nzAt;  // outside positions where the row copies something
 };

@@ -53,6 +53,7 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
         sides[d].assign(1, d == 0 ? i : j);
         sorted[d] = sides[d];
     }
+    startLines(i, j);
     setOutside(s, fr, pa, pb, true);
     const std::size_t K = outside.size();
     for (int p = 0; p < 2; ++p) {
@@ -116,6 +117,11 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     startGroup = group;
 }
 
+void FastMoves::startLines(int i, int j) {
+    lines.assign(1, std::min(i, j) / 8);
+    if (std::max(i, j) / 8 != lines[0]) lines.push_back(std::max(i, j) / 8);
+}
+
 // Puts the group back as startAllocation left it.
 void FastMoves::restartAllocation(int i, int j) {
     for (int p = 0; p < 2; ++p) {
@@ -129,6 +135,7 @@ void FastMoves::restartAllocation(int i, int j) {
         sides[d].assign(1, d == 0 ? i : j);
         sorted[d] = sides[d];
     }
+    startLines(i, j);
 }
 
 // Allocates the rows of order in turn. With toj given, row k goes to j's side when
@@ -230,6 +237,8 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         }
         sides[d].push_back(row);
         sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
+        const auto at = std::lower_bound(lines.begin(), lines.end(), row / 8);
+        if (at == lines.end() || *at != row / 8) lines.insert(at, row / 8);
     }
     return q;
 }

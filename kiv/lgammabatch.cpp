@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "kiv/state.h"
 
@@ -60,11 +61,67 @@ inline double lanczosLgamma(double z) {
     return -5.581061466795328 - z + logPositive(a) + (z - 0.5) * logPositive(z + 6.5);
 }
 
+// The one loop, compiled once for each level; the formula is inlined into each.
+__attribute__((target("arch=x86-64-v4"))) void batchV4(const double* z, double* out,
+                                                       std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = lanczosLgamma(z[k]);
+}
+
+__attribute__((target("arch=x86-64-v3"))) void batchV3(const double* z, double* out,
+                                                       std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = lanczosLgamma(z[k]);
+}
+
+void batchBase(const double* z, double* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = lanczosLgamma(z[k]);
+}
+
+using Batch = void (*)(const double*, double*, std::size_t);
+
+Batch batchOf(int level) {
+    switch (level) {
+        case 4:
+            return batchV4;
+        case 3:
+            return batchV3;
+        case 0:
+            return batchBase;
+    }
+    throw std::string("lgammaBatchAt: no level " + std::to_string(level) + "!");
+}
+
+bool processorHas(int level) {
+    __builtin_cpu_init();
+    // Feature by feature, since not every compiler knows the level names.
+    const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    if (level == 4)
+        return v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
+    if (level == 3) return v3;
+    return level == 0;
+}
+
 }  // namespace
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void lgammaBatch(
-    const double* z, double* out, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) out[k] = lanczosLgamma(z[k]);
+std::vector<int> lgammaLevels() {
+    std::vector<int> out;
+    for (int level : {0, 3, 4})
+        if (processorHas(level)) out.push_back(level);
+    return out;
+}
+
+void lgammaBatchAt(int level, const double* z, double* out, std::size_t n) {
+    if (!processorHas(level))
+        throw std::string("lgammaBatchAt: this processor has no level " + std::to_string(level) +
+                          "!");
+    batchOf(level)(z, out, n);
+}
+
+void lgammaBatch(const double* z, double* out, std::size_t n) {
+    static const Batch widest = batchOf(lgammaLevels().back());
+    widest(z, out, n);
 }
 
 void lgammaBatchScalar(const double* z, double* out, std::size_t n) {

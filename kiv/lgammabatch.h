@@ -2,16 +2,23 @@
 #define KIV_LGAMMABATCH_H
 
 #include <cstddef>
+#include <vector>
 
 namespace kiv {
 
 // ln Gamma(z) for every z[k] (each above 0), by the Lanczos formula of State::mylgamma,
-// into out[k]. The loop is compiled for several instruction sets and the widest one the
-// processor has is chosen when the program starts, so that it runs 4 or 8 values at once
-// where it can and still on any x86-64. Its logarithm is computed by the loop itself; the
-// results agree with State::mylgamma to within 2e-15 of the larger of 1 and the value.
-// The arguments are not checked: a value at or below 0 gives a meaningless result.
+// into out[k]. The loop is compiled for three instruction-set levels of x86-64 (the
+// baseline, v3 with AVX2 and v4 with AVX-512) and the widest one the processor has is
+// chosen on the first call, so that it runs 2, 4 or 8 values at once and still runs on
+// any x86-64. Its logarithm is computed by the loop itself; the results agree with
+// State::mylgamma to within 2e-15 of the larger of 1 and the value. The arguments are not
+// checked: a value at or below 0 gives a meaningless result.
 void lgammaBatch(const double* z, double* out, std::size_t n);
+
+// The same at a given level (0, 3 or 4), which the processor must have; and the levels it
+// has, lowest first.
+void lgammaBatchAt(int level, const double* z, double* out, std::size_t n);
+std::vector<int> lgammaLevels();
 
 // The same, one value at a time through State::mylgamma (for comparisons).
 void lgammaBatchScalar(const double* z, double* out, std::size_t n);

@@ -9,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
+# A fixed seed makes a run repeatable: a slower machine goes through the start of the same
+# sequence of inputs, so CI fails only on what a run here would have found too. Pass
+# FUZZ_SEED=0 for a new sequence each run when hunting.
+seed=${FUZZ_SEED:-1}
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 targets=(copymatrix fixedfile popstring newick resultfile treefile settings)
 
@@ -23,7 +27,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/corpus" "build-fuzz/findings/$t"
   cp fuzz/corpus/"$t"/* "$work/corpus/"
   cp fuzz/regressions/"$t"/* "$work/corpus/" 2>/dev/null || true
-  build-fuzz/kiv_fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  build-fuzz/kiv_fuzz_"$t" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=16384 -dict=fuzz/kiv.dict -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$t/" "$work/corpus" >"$work.log" 2>&1 &
   pids+=($!)

@@ -32,6 +32,7 @@
 
 #include "kiv/data.h"
 #include "kiv/infmcmc.h"
+#include "kiv/lgammabatch.h"
 #include "kiv/rng.h"
 #include "kiv/state.h"
 #include "tools/simdata.h"
@@ -187,10 +188,12 @@ struct ModeTimes {
     double seconds[5] = {0, 0, 0, 0, 0};
     long count[5] = {0, 0, 0, 0, 0};
     long accepted[5] = {0, 0, 0, 0, 0};
-    void add(int kind, double secs, bool acc) {
+    double lgammas[5] = {0, 0, 0, 0, 0};  // log-gamma evaluations of the fast moves
+    void add(int kind, double secs, bool acc, long lg) {
         seconds[kind] += secs;
         ++count[kind];
         accepted[kind] += acc;
+        lgammas[kind] += static_cast<double>(lg);
     }
     double total() const {
         double t = 0;
@@ -243,14 +246,36 @@ double estimatedSeconds(const std::vector<Cycle>& cycles, bool literal, long upt
     return total;
 }
 
-void printModeMoves(const char* name, const ModeTimes& m) {
+// The cost of one log-gamma in the batched vector code, from 4096 of them.
+double lgammaSeconds() {
+    std::vector<double> z(4096), out(4096);
+    for (std::size_t k = 0; k < z.size(); ++k) z[k] = 0.5 + 0.37 * static_cast<double>(k);
+    double best = 1;
+    for (int round = 0; round < 50; ++round) {
+        const Clock::time_point t0 = Clock::now();
+        kiv::lgammaBatch(z.data(), out.data(), z.size());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return best / static_cast<double>(z.size());
+}
+
+// Each move kind's cost, acceptance, and for the fast moves the log-gamma evaluations it
+// made: those at the batched cost are the work a move must do, the rest of its time is
+// what it spends beyond that.
+void printModeMoves(const char* name, const ModeTimes& m, double lgammaSecs) {
     std::printf("  %s:\n", name);
     for (int k = 0; k < 4; ++k) {
         if (m.count[k] == 0) continue;
-        std::printf("    %-22s %8ld moves  %10.1f us each  %5.1f%% of the time  %5.1f%% accepted\n",
+        std::printf("    %-22s %8ld moves  %10.1f us each  %5.1f%% of the time  %5.1f%% accepted",
                     kKindNames[k], m.count[k], 1e6 * m.seconds[k] / m.count[k],
                     100.0 * m.seconds[k] / std::max(1e-300, m.total()),
                     100.0 * m.accepted[k] / m.count[k]);
+        if (m.lgammas[k] > 0) {
+            const double perMove = m.lgammas[k] / m.count[k];
+            std::printf("  %8.0f log-gammas = %7.1f us, %4.1fx", perMove,
+                        1e6 * perMove * lgammaSecs, m.seconds[k] / (m.lgammas[k] * lgammaSecs));
+        }
+        std::printf("\n");
     }
 }
 
@@ -293,16 +318,19 @@ int main(int argc, char** argv) {
             mc.setLiteralScoring(literal);
             for (long b = 0; b < len && t < o.iters; ++b, ++t) {
                 const long acc0 = acceptedSoFar(mc);
+                const long lg0 = mc.getFastMoves().lgammaCount();
                 const int popsBefore = mc.getState()->getP();
                 const Clock::time_point t0 = Clock::now();
                 mc.runone(t, 1, nullptr);
                 const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
                 const int kind = kindIndex(mc.getLastMoveKind());
                 const bool acc = acceptedSoFar(mc) > acc0;
-                (literal ? literalAll : inplaceAll).add(kind, secs, acc);
-                if (t >= finalFrom) (literal ? literalFinal : inplaceFinal).add(kind, secs, acc);
+                const long lg = mc.getFastMoves().lgammaCount() - lg0;
+                (literal ? literalAll : inplaceAll).add(kind, secs, acc, lg);
+                if (t >= finalFrom)
+                    (literal ? literalFinal : inplaceFinal).add(kind, secs, acc, lg);
                 (literal ? literalPhase : inplacePhase)[phaseOf(popsBefore, o.n)].add(kind, secs,
-                                                                                      acc);
+                                                                                      acc, lg);
                 (literal ? c.literalSeconds : c.inplaceSeconds) += secs;
                 ++(literal ? c.literalIters : c.inplaceIters);
                 lp[t] = mc.getLogStateProb();
@@ -320,6 +348,7 @@ int main(int argc, char** argv) {
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double lgammaSecs = lgammaSeconds();
 
     // The plateau.
     const Summary fin = summarise(lp, finalFrom, o.iters);
@@ -358,19 +387,21 @@ int main(int argc, char** argv) {
         std::printf("equilibrium (last 20%%): in place %.0f it/s, literal %.0f it/s, ratio %.1f\n",
                     finalIters / inplaceFinalSecs, finalIters / literalFinalSecs,
                     literalFinalSecs / inplaceFinalSecs);
+    std::printf("one batched log-gamma: %.2f ns\n", 1e9 * lgammaSecs);
     std::printf("moves over the whole run:\n");
-    printModeMoves("in place", inplaceAll);
-    if (literalAll.iterations() > 0) printModeMoves("literal", literalAll);
+    printModeMoves("in place", inplaceAll, lgammaSecs);
+    if (literalAll.iterations() > 0) printModeMoves("literal", literalAll, lgammaSecs);
     for (int ph = 0; ph < kPhases; ++ph) {
         if (inplacePhase[ph].iterations() == 0) continue;
         std::printf("moves while %s (%ld iterations):\n", kPhaseNames[ph],
                     inplacePhase[ph].iterations() + literalPhase[ph].iterations());
-        printModeMoves("in place", inplacePhase[ph]);
-        if (literalPhase[ph].iterations() > 0) printModeMoves("literal", literalPhase[ph]);
+        printModeMoves("in place", inplacePhase[ph], lgammaSecs);
+        if (literalPhase[ph].iterations() > 0)
+            printModeMoves("literal", literalPhase[ph], lgammaSecs);
     }
     std::printf("moves at equilibrium (last 20%%):\n");
-    printModeMoves("in place", inplaceFinal);
-    if (literalFinal.iterations() > 0) printModeMoves("literal", literalFinal);
+    printModeMoves("in place", inplaceFinal, lgammaSecs);
+    if (literalFinal.iterations() > 0) printModeMoves("literal", literalFinal, lgammaSecs);
 
     std::printf("memory: %.0f MB with the matrix loaded, peak %.0f MB over the run\n", dataMB,
                 peakResidentMB());

@@ -74,9 +74,9 @@ TEST_F(BrokenDataSet, ThePopulationViewAboveAnIndividualViewBelowDoesNotMixIndic
     ASSERT_EQ(g.n, 2);
     const wxImage img = drawnBy(display->heatmap);
     const ColourLimits l = colourLimitsCellByCell(data1, DATAVIS_AGDATASIMPLE, -1, -1);
-    const std::vector<int> r = g.getRect(1, 0);  // below the diagonal
+    const std::vector<int> r = g.getRect(0, 1);  // below the diagonal
     const Rgb want = display->heatmap->colourScale().colourOf(
-        data1.getM(1, 0, DATAVIS_AGDATASIMPLE), l.smin, l.smax);
+        data1.getM(0, 1, DATAVIS_AGDATASIMPLE), l.smin, l.smax);
     EXPECT_EQ(text(pixel(img, r[0] + r[2] / 2, r[1] + r[3] / 2)), text(want));
 }
 

@@ -162,6 +162,33 @@ TEST_F(HeatmapPanel, BeyondTheCapOnlyThePaintedRegionIsRendered) {
     EXPECT_EQ(text(pixel(img, 20, 20)), text(want));
 }
 
+// The main view fills the upper triangle and the diagonal on screen, the second view the
+// lower triangle, whichever views they are.
+TEST_F(HeatmapPanel, TheMainViewIsAboveTheDiagonalAndTheSecondViewBelow) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    display->setHeatmapAsPCM();
+    display->setHeatmap2AsCopy();
+    layOut();
+    Heatmap* h = display->heatmap;
+    const wxImage img = drawnBy(h);
+    h->setScale();
+    const VisGrid& g = *display->visgrid;
+    ASSERT_EQ(g.n, 4);
+    int differ = 0;
+    for (long i = 0; i < 4; ++i)
+        for (long j = 0; j < 4; ++j) {
+            const std::vector<int> r = g.getRect(i, j);
+            const int x = r[0] + r[2] / 2, y = r[1] + r[3] / 2;
+            const ColourScale& scale = h->colourScale();
+            const Rgb pc = scale.colourOf(data1.getM(i, j, DATAVIS_PC), h->getMin(), h->getMax());
+            const Rgb raw =
+                scale.colourOf(data1.getM(i, j, DATAVIS_DATA), h->getMin(), h->getMax());
+            differ += !(pc == raw);
+            EXPECT_EQ(text(pixel(img, x, y)), text(y <= x ? pc : raw)) << i << "," << j;
+        }
+    EXPECT_GT(differ, 4);  // the two views tell apart in most cells
+}
+
 TEST(ColourBarAlone, PaintsNothingWithoutAHeatmap) {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bar", wxPoint(0, 0), wxSize(200, 900));
     VisGrid grid(1, 1, 1);

@@ -109,6 +109,55 @@ TEST_F(LabelStrips, TheFontFollowsTheSpacePerLabel) {
     EXPECT_NO_THROW(drawnBy(display->labelX));
 }
 
+// Text is black; the edges of the picture can carry a faint tint of the canvas.
+bool dark(const Rgb& c) {
+    return c.r < 128 && c.g < 128 && c.b < 128;
+}
+
+// Whether any dark pixel lies on a line along the strip's outer edge (column x of the left strip,
+// row y of the top one) is drawn on.
+bool inkOnLine(const wxImage& img, bool column, int at) {
+    const int n = column ? img.GetHeight() : img.GetWidth();
+    for (int k = 0; k < n; ++k)
+        if (dark(pixel(img, column ? at : k, column ? k : at))) return true;
+    return false;
+}
+
+bool inkBetween(const wxImage& img, int x0, int x1, int y0, int y1) {
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (dark(pixel(img, x, y))) return true;
+    return false;
+}
+
+// With few rows the space per label asks for a font far larger than the strips: the size
+// that follows the space shrinks until the longest label fits, so no label runs off the
+// strip's outer edge; a size in points stays as given.
+TEST_F(LabelStrips, LabelsSizedByTheSpacePerLabelFitTheStrip) {
+    ASSERT_TRUE(loadFourWithTree(data1));
+    for (int i = 0; i < 4; ++i) data1.setName(i, wxString::Format("IND%d", 44 + i));
+    for (bool pops : {false, true}) {
+        display->setUsePopLabels(pops);
+        layOut();
+        for (ShowLabels* strip : {display->labelX, display->labelY}) {
+            const bool left = strip == display->labelX;
+            const wxImage img = drawnBy(strip);
+            const int W = img.GetWidth(), H = img.GetHeight();
+            const int g = display->visgrid->labelgap;
+            EXPECT_LT(strip->labelDrawnSize(), strip->labelTextSize()) << pops << left;
+            EXPECT_FALSE(inkOnLine(img, left, 0)) << "cut at the edge " << pops << left;
+            // Yet the labels are drawn, in the room before the classification band.
+            EXPECT_TRUE(left ? inkBetween(img, 0, W - g, 0, H) : inkBetween(img, 0, W, 0, H - g))
+                << pops << left;
+        }
+    }
+    display->setUsePopLabels(false);
+    display->setFontSize(30);
+    layOut();
+    drawnBy(display->labelX);
+    EXPECT_EQ(display->labelX->labelDrawnSize(), 30);
+}
+
 TEST_F(LabelStrips, KeepTheirPicturesUntilWhatTheyShowChanges) {
     ASSERT_TRUE(loadFourWithTree(data1));
     display->setTreeYVis(true);

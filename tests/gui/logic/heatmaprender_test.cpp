@@ -91,9 +91,10 @@ TEST(CellsOfPixels, EachPixelShowsTheCellWhoseIntervalHoldsIt) {
 class RenderFourRows : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(loadFourRows(data)); }
-    std::vector<unsigned char> render(const HeatmapCells& cells, int w, int h) {
+    std::vector<unsigned char> render(const HeatmapCells& cells, int w, int h,
+                                      int limitsView = DATAVIS_DATA) {
         std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3, 7);
-        renderHeatmap(cells, grid, scale, colourLimits(data, DATAVIS_DATA, -1, -1), 0, 0, w, h,
+        renderHeatmap(cells, grid, scale, colourLimits(data, limitsView, -1, -1), 0, 0, w, h,
                       rgb.data());
         return rgb;
     }
@@ -130,12 +131,30 @@ TEST_F(RenderFourRows, AGridForOtherCellsDrawsOnlyTheCellsItHolds) {
     EXPECT_EQ(at(more, 100, 85, 85), kRgbWhite);
 }
 
+// Cell (i, j) is column i, row j on screen: the main view fills the upper triangle and the
+// diagonal (j <= i), the second view the lower triangle (j > i).
 TEST_F(RenderFourRows, TheLowerTriangleFollowsItsOwnView) {
     ASSERT_TRUE(data.readPairwiseCoincidence());
     HeatmapCells cells(data, nullptr, DATAVIS_DATA, DATAVIS_PC, false);
-    EXPECT_EQ(cells.value(2, 1), data.getM(2, 1, DATAVIS_PC));
-    EXPECT_EQ(cells.value(1, 2), data.getM(1, 2, DATAVIS_DATA));
+    EXPECT_EQ(cells.value(1, 2), data.getM(1, 2, DATAVIS_PC));
+    EXPECT_EQ(cells.value(2, 1), data.getM(2, 1, DATAVIS_DATA));
     EXPECT_EQ(cells.value(1, 1), data.getM(1, 1, DATAVIS_DATA));
+}
+
+TEST_F(RenderFourRows, TheMainViewIsDrawnAboveTheDiagonalAndTheSecondBelow) {
+    ASSERT_TRUE(data.readPairwiseCoincidence());
+    HeatmapCells cells(data, nullptr, DATAVIS_PC, DATAVIS_DATA, false);
+    const std::vector<unsigned char> rgb = render(cells, 100, 100, DATAVIS_PC);
+    const ColourLimits l = colourLimits(data, DATAVIS_PC, -1, -1);
+    for (long i = 0; i < 4; ++i)
+        for (long j = 0; j < 4; ++j) {
+            const std::vector<int> r = grid.getRect(i, j);
+            const int x = r[0] + r[2] / 2, y = r[1] + r[3] / 2;
+            const bool onOrAbove = y <= x;  // screen rows grow downward
+            const int view = onOrAbove ? DATAVIS_PC : DATAVIS_DATA;
+            const Rgb want = scale.colourOf(data.getM(i, j, view), l.smin, l.smax);
+            EXPECT_EQ(at(rgb, 100, x, y), want) << i << "," << j;
+        }
 }
 
 TEST(HeatmapCellsSecondDataSet, SymmetrisesBothTrianglesWhenTheSizesMatch) {
@@ -145,14 +164,14 @@ TEST(HeatmapCellsSecondDataSet, SymmetrisesBothTrianglesWhenTheSizesMatch) {
     ASSERT_TRUE(two.readPairwiseCoincidence());
     HeatmapCells cells(one, &two, DATAVIS_DATA, DATAVIS_PC, true);
     ASSERT_TRUE(cells.usesSecondDataSet());
-    EXPECT_DOUBLE_EQ(cells.value(1, 2),
-                     0.5 * (one.getM(1, 2, DATAVIS_DATA) + one.getM(2, 1, DATAVIS_DATA)));
     EXPECT_DOUBLE_EQ(cells.value(2, 1),
-                     0.5 * (two.getM(2, 1, DATAVIS_PC) + two.getM(1, 2, DATAVIS_PC)));
+                     0.5 * (one.getM(2, 1, DATAVIS_DATA) + one.getM(1, 2, DATAVIS_DATA)));
+    EXPECT_DOUBLE_EQ(cells.value(1, 2),
+                     0.5 * (two.getM(1, 2, DATAVIS_PC) + two.getM(2, 1, DATAVIS_PC)));
     // The lower triangle set to the main view: data set 1 alone, not symmetrised.
     HeatmapCells same(one, &two, DATAVIS_DATA, DATAVIS_SAME, true);
     EXPECT_FALSE(same.usesSecondDataSet());
-    EXPECT_EQ(same.value(2, 1), one.getM(2, 1, DATAVIS_DATA));
+    EXPECT_EQ(same.value(1, 2), one.getM(1, 2, DATAVIS_DATA));
 
     InputData six;  // of another size: the lower triangle stays with data set 1
     ASSERT_TRUE(loadTreeDataSet(six));

@@ -31,6 +31,22 @@ TEST(LabelFontSize, UnusableSizesClamp) {
     EXPECT_EQ(labelFontSize(nan, 900, 10), 2);
 }
 
+TEST(FittedFontSize, ShrinksATooLongLabelIntoItsRoom) {
+    struct Case {
+        int size, extent, room, want;
+    } cases[] = {
+        {13, 38, 40, 13},                   // fits: the size stands
+        {13, 40, 40, 13},                   // exactly fits
+        {13, 45, 40, 11},                   // 13 x 40 / 45 = 11.6
+        {13, 41, 40, 12},                   // just too long: at least one point smaller
+        {76, 250, 40, 12}, {13, 45, 0, 1},  // no room
+        {13, 45, -8, 1},   {1, 500, 40, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittedFontSize(c.size, c.extent, c.room), c.want)
+            << c.size << " " << c.extent << " " << c.room;
+}
+
 TEST(LabelPositions, CellCentresMovedHalfAStep) {
     EXPECT_EQ(labelPositions({0, 30, 60, 90}, 3, 90, 4), (std::vector<int>{25, 55, 85}));
     EXPECT_TRUE(labelPositions({0, 30}, 3, 90, 4).empty());  // grid not laid out yet

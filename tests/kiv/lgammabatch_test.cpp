@@ -1,0 +1,78 @@
+// The batched log-gamma at every instruction-set level the processor has, against the
+// scalar formula of State::mylgamma.
+#include "kiv/lgammabatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kiv/state.h"
+#include "kiv/support/thrown.h"
+
+namespace kiv {
+namespace {
+
+// Arguments from 1e-8 to 1e9 in small steps, and whole and half values with neighbours a
+// little off them, where the value is near 0 (1 and 2) or the terms nearly cancel.
+std::vector<double> arguments() {
+    std::vector<double> z;
+    for (double v = 1e-8; v < 1e9; v *= 1.003) z.push_back(v);
+    for (int k = 1; k <= 300; ++k)
+        for (double d : {-1e-7, -1e-12, 0.0, 1e-12, 1e-7, 0.5}) z.push_back(k + d);
+    return z;
+}
+
+TEST(LgammaBatch, EveryLevelAgreesWithTheScalarFormula) {
+    const std::vector<double> z = arguments();
+    std::vector<double> want(z.size());
+    lgammaBatchScalar(z.data(), want.data(), z.size());
+    const std::vector<int> levels = lgammaLevels();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), 0);
+    for (int level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<double> got(z.size());
+        lgammaBatchAt(level, z.data(), got.data(), z.size());
+        double worst = 0;
+        for (std::size_t k = 0; k < z.size(); ++k) {
+            const double scale = std::max(1.0, std::fabs(want[k]));
+            worst = std::max(worst, std::fabs(got[k] - want[k]) / scale);
+            ASSERT_LE(std::fabs(got[k] - want[k]), 1e-14 * scale) << "z = " << z[k];
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", worst);
+        RecordProperty("worst_relative_difference_level_" + std::to_string(level), text);
+    }
+    std::vector<double> chosen(z.size());
+    lgammaBatch(z.data(), chosen.data(), z.size());
+    std::vector<double> widest(z.size());
+    lgammaBatchAt(levels.back(), z.data(), widest.data(), z.size());
+    EXPECT_EQ(chosen, widest);
+}
+
+// Every length, so that the ends the vector loop leaves to single steps are right too.
+TEST(LgammaBatch, EveryLengthUpToThreeVectorsIsFilledWhole) {
+    std::vector<double> z;
+    for (int k = 0; k < 25; ++k) z.push_back(0.3 + 1.7 * k);
+    for (int level : lgammaLevels())
+        for (std::size_t n = 0; n <= z.size(); ++n) {
+            std::vector<double> out(z.size() + 1, -7.0);
+            lgammaBatchAt(level, z.data(), out.data(), n);
+            for (std::size_t k = 0; k < n; ++k)
+                ASSERT_NEAR(out[k], State::mylgamma(z[k]), 1e-13) << level << " " << n << " " << k;
+            for (std::size_t k = n; k < out.size(); ++k) ASSERT_EQ(out[k], -7.0);
+        }
+}
+
+TEST(LgammaBatch, RefusesALevelItDoesNotKnow) {
+    double z = 1, out = 0;
+    EXPECT_NE(test::thrownBy([&] { lgammaBatchAt(2, &z, &out, 1); }).find("level 2"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kiv
