@@ -16,6 +16,11 @@ wxColour toColour(Rgb c) {
     return wxColour(c.r, c.g, c.b);
 }
 
+Rgb toRgb(const wxColour& c) {
+    if (!c.IsOk()) return kRgbBlack;
+    return Rgb{c.Red(), c.Green(), c.Blue()};
+}
+
 namespace {
 
 void fillWhite(wxDC& dc, wxSize s) {

@@ -106,5 +106,7 @@ class Heatmap : public wxVirtualPanel {
 };
 
 wxColour toColour(Rgb c);
+// The triple of c; black for a colour that is not set.
+Rgb toRgb(const wxColour& c);
 
 #endif

@@ -24,10 +24,6 @@ constexpr int kNewColoursId = 4;
 constexpr int kLabelCol = 1;
 constexpr int kColourCol = 2;
 
-Rgb fromWx(const wxColour& c) {
-    return Rgb{c.Red(), c.Green(), c.Blue()};
-}
-
 
 std::vector<LabelRow> rowsOf(const InputData& data, const LabelColours* display) {
     std::vector<LabelRow> rows;
@@ -143,7 +139,7 @@ void LabelWindow::showColours() {
 void LabelWindow::UpdateOnColourChange(int row, wxColour newcolour) {
     if (!validRow(row)) return;
     readLabelsFromGrid();
-    table.recolourLabel(static_cast<std::size_t>(row), fromWx(newcolour));
+    table.recolourLabel(static_cast<std::size_t>(row), toRgb(newcolour));
     showColours();
     Refresh();
 }

@@ -42,11 +42,6 @@ double limitOrAutomatic(double v) {
     return isAutomaticLimit(v) ? -1 : v;
 }
 
-Rgb toRgb(const wxColour& c) {
-    if (!c.IsOk()) return kRgbBlack;
-    return Rgb{c.Red(), c.Green(), c.Blue()};
-}
-
 // The handlers that write the picture types, registered on the first export only.
 void ensureImageHandlers() {
     static bool registered = false;
