@@ -78,20 +78,8 @@ void BM_Sampler(benchmark::State& bs) {
     runSampler(bs, n, start, literal, iterations);
 }
 
-// The peak resident memory of the process so far, in MB, from /proc/self/status.
-double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
-// Starts the peak count afresh (Linux: writing 5 to clear_refs resets VmHWM).
-void resetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+using kivbench::peakResidentMB;
+using kivbench::resetPeak;
 
 // A run scored in place: the peak from the loaded matrix on (the simulation that makes it
 // holds a second copy for a moment, which a file read does not), through the starting

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "kiv/data.h"
 #include "kiv/infmcmc.h"
 #include "kiv/lgammabatch.h"
@@ -151,20 +152,8 @@ int phaseOf(int K, int n) {
     return 3;
 }
 
-// The peak resident memory of the process so far, in MB (Linux: VmHWM of /proc).
-double peakResidentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
-// Starts the peak count afresh (Linux: writing 5 to clear_refs resets VmHWM).
-void resetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+using kivbench::peakResidentMB;
+using kivbench::resetPeak;
 
 int kindIndex(MoveKind k) {
     switch (k) {
