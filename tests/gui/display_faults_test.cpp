@@ -16,14 +16,6 @@ namespace {
 
 using BrokenDataSet = DisplayTest;
 
-void leftDown(wxWindow* w, int x, int y) {
-    wxMouseEvent ev(wxEVT_LEFT_DOWN);
-    ev.SetEventObject(w);
-    ev.m_x = x;
-    ev.m_y = y;
-    w->ProcessWindowEvent(ev);
-}
-
 TEST_F(BrokenDataSet, PaintsSizesAndClicksReportAndGoOn) {
     ASSERT_TRUE(loadFourWithTree(data1));
     display->setTreeXVis(true);
@@ -44,8 +36,8 @@ TEST_F(BrokenDataSet, PaintsSizesAndClicksReportAndGoOn) {
         wxSizeEvent size(p->GetSize(), p->GetId());
         size.SetEventObject(p);
         EXPECT_NO_THROW(p->ProcessWindowEvent(size));
-        EXPECT_NO_THROW(leftDown(p, 30, 30));
-        EXPECT_NO_THROW(leftDown(p, 3, 3));
+        EXPECT_NO_THROW(leftClickAt(p, 30, 30));
+        EXPECT_NO_THROW(leftClickAt(p, 3, 3));
     }
     pumpFor(50);
     const std::string said = testing::internal::GetCapturedStderr();

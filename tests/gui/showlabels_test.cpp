@@ -15,14 +15,6 @@ namespace {
 
 using LabelStrips = DisplayTest;
 
-void click(wxWindow* w, int x, int y) {
-    wxMouseEvent ev(wxEVT_LEFT_DOWN);
-    ev.SetEventObject(w);
-    ev.m_x = x;
-    ev.m_y = y;
-    w->ProcessWindowEvent(ev);
-}
-
 TEST_F(LabelStrips, AClickNearAPopulationsLeafTogglesItsLabel) {
     ASSERT_TRUE(loadFourWithTree(data1));
     display->setUsePopLabels(true);
@@ -33,12 +25,12 @@ TEST_F(LabelStrips, AClickNearAPopulationsLeafTogglesItsLabel) {
     const long p = data1.insidePopNode(leafA);
     ASSERT_GE(p, 0);
     ASSERT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
-    click(top, tip - 9, 20);
+    leftClickAt(top, tip - 9, 20);
     EXPECT_FALSE(data1.getDisplayLabel(static_cast<int>(p)));
-    click(top, tip - 9, 20);
+    leftClickAt(top, tip - 9, 20);
     EXPECT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
     display->setUsePopLabels(false);  // individual labels: clicks do nothing
-    click(top, tip, 20);
+    leftClickAt(top, tip, 20);
     EXPECT_TRUE(data1.getDisplayLabel(static_cast<int>(p)));
 }
 

@@ -39,14 +39,6 @@ class TreeClicks : public DisplayTest {
                                             display->visgrid->treewidth, data1.getRoot()->age);
         return nodePoint(g, tree->getLefting(n), n->age);
     }
-    void click(wxWindow* w, int x, int y) {
-        wxMouseEvent ev(wxEVT_LEFT_DOWN);
-        ev.SetEventObject(w);
-        ev.SetId(w->GetId());
-        ev.m_x = x;
-        ev.m_y = y;
-        w->ProcessWindowEvent(ev);
-    }
     std::vector<std::string> opened;
 };
 
@@ -55,11 +47,11 @@ TEST_F(TreeClicks, AClickOnANodeAboveThePopulationsSwapsItsSubtrees) {
     layOut();
     ASSERT_EQ(*data1.getorder(), (std::vector<int>{0, 1, 2, 3}));
     const TreePoint root = pointOf(display->treeY, data1.getRoot());
-    click(display->treeY, root.x + 7, root.y + 7);  // 98 away: a hit
+    leftClickAt(display->treeY, root.x + 7, root.y + 7);  // 98 away: a hit
     EXPECT_EQ(*data1.getorder(), (std::vector<int>{2, 3, 0, 1}));
     EXPECT_TRUE(opened.empty());
     const TreePoint again = pointOf(display->treeY, data1.getRoot());
-    click(display->treeY, again.x + 6, again.y + 8);  // 100 away: a miss
+    leftClickAt(display->treeY, again.x + 6, again.y + 8);  // 100 away: a miss
     EXPECT_EQ(*data1.getorder(), (std::vector<int>{2, 3, 0, 1}));
 }
 
@@ -71,7 +63,7 @@ TEST_F(TreeClicks, AClickInsideAPopulationOpensItsWindowAndLaysTheTreeOutAgain) 
     ASSERT_GE(p, 0);
     const unsigned long before = data1.changecount;
     const TreePoint at = pointOf(display->treeY, leafA);
-    click(display->treeY, at.x, at.y);
+    leftClickAt(display->treeY, at.x, at.y);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "pop " + std::to_string(p) +
                              " Edit population: " + data1.getPopName(p, false).utf8_string());
@@ -82,7 +74,7 @@ TEST_F(TreeClicks, AClickFarFromEveryNodeStillLaysTheTreeOut) {
     ASSERT_TRUE(loadFourWithTree(data1));
     layOut();
     const unsigned long before = data1.changecount;
-    click(display->treeX, 2, 2);
+    leftClickAt(display->treeX, 2, 2);
     EXPECT_TRUE(opened.empty());
     EXPECT_GT(data1.changecount, before);
 }
@@ -93,7 +85,7 @@ TEST_F(TreeClicks, InThePopulationViewUndrawnNodesInsideAPopulationStillAnswer) 
     layOut();
     kiv::Node* leafC = data1.getNodes()[2];
     const TreePoint at = pointOf(display->treeY, leafC);
-    click(display->treeY, at.x, at.y);
+    leftClickAt(display->treeY, at.x, at.y);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("pop " + std::to_string(data1.insidePopNode(leafC)), 0), 0u);
 }
@@ -103,14 +95,14 @@ TEST_F(TreeClicks, AClickBeforeTheContinentsOpensTheContinentWindowAndNothingEls
     ASSERT_EQ(data1.getNumContinents(), 1);
     layOut();
     const unsigned long before = data1.changecount;
-    click(display->treeY, 1, 10);
+    leftClickAt(display->treeY, 1, 10);
     EXPECT_EQ(opened, (std::vector<std::string>{"all Reorder Continents / PCA order"}));
     EXPECT_EQ(data1.changecount, before);  // no layout
 
     opened.clear();
     display->setUseContinentCols(false);  // continents hidden along x: never
     layOut();
-    click(display->treeY, 0, 10);
+    leftClickAt(display->treeY, 0, 10);
     EXPECT_TRUE(opened.empty());
 }
 
@@ -118,7 +110,7 @@ TEST_F(TreeClicks, WithoutATreeAClickDoesNothing) {
     ASSERT_TRUE(loadFourRows(data1));
     layOut();
     const unsigned long before = data1.changecount;
-    click(display->treeY, 10, 10);
+    leftClickAt(display->treeY, 10, 10);
     EXPECT_EQ(data1.changecount, before);
     EXPECT_TRUE(opened.empty());
 }
@@ -130,7 +122,7 @@ TEST_F(TreeClicks, AFailureInAClickIsReportedAndGoesNoFurther) {
         {nullptr, [](int, InputData*, wxWindow*, const wxString&) { throw std::string("boom"); }});
     RecordingReporter reporter;
     const TreePoint at = pointOf(display->treeY, data1.getNodes()[0]);
-    EXPECT_NO_THROW(click(display->treeY, at.x, at.y));
+    EXPECT_NO_THROW(leftClickAt(display->treeY, at.x, at.y));
     EXPECT_EQ(reporter.messages, (std::vector<std::string>{"boom"}));
 }
 
@@ -172,11 +164,7 @@ TEST_F(TreeOpensReorderWindows, APopulationClickOpensItsReorderWindow) {
     const TreeGeometry g = treeGeometry(true, s.x, s.y, display->visgrid->getMaxX(),
                                         display->visgrid->treewidth, data1.getRoot()->age);
     const TreePoint at = nodePoint(g, display->treeY->getLefting(leafA), leafA->age);
-    wxMouseEvent ev(wxEVT_LEFT_DOWN);
-    ev.SetEventObject(display->treeY);
-    ev.m_x = at.x;
-    ev.m_y = at.y;
-    display->treeY->ProcessWindowEvent(ev);
+    leftClickAt(display->treeY, at.x, at.y);
     const std::vector<wxTopLevelWindow*> opened = framesTitled(title);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0]->IsShown());

@@ -46,6 +46,16 @@ inline bool loadFourWithTree(InputData& data) {
 }
 
 // What a panel draws through show into a memory bitmap of its size.
+// A left button press at (x, y) of w, as the toolkit delivers it.
+inline void leftClickAt(wxWindow* w, int x, int y) {
+    wxMouseEvent ev(wxEVT_LEFT_DOWN);
+    ev.SetEventObject(w);
+    ev.SetId(w->GetId());
+    ev.m_x = x;
+    ev.m_y = y;
+    w->ProcessWindowEvent(ev);
+}
+
 inline wxImage drawnBy(wxVirtualPanel* panel) {
     const wxSize s = panel->GetClientSize();
     wxBitmap bmp(s.x > 0 ? s.x : 1, s.y > 0 ? s.y : 1);
