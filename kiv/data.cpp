@@ -70,6 +70,53 @@ std::string numberMessage(std::string_view token) {
     return kNumberHead + shown + kNumberTail;
 }
 
+// Tells a ReadProgress which share of a stream's bytes has been read, each new percent once.
+// Silent when there is no ReadProgress or the stream cannot say its length.
+class ByteProgress {
+  public:
+    ByteProgress(std::istream& in, const ReadProgress& progress) : progress(progress) {
+        if (!progress) return;
+        const std::istream::pos_type start = in.tellg();
+        if (start == std::istream::pos_type(-1) || !in.seekg(0, std::ios::end)) {
+            in.clear();
+            return;
+        }
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (!in || end == std::istream::pos_type(-1)) {
+            in.clear();
+            in.seekg(start);
+            return;
+        }
+        total = static_cast<long long>(end - start);
+        tell(0);
+    }
+
+    // A line of `length` characters and its line break were read.
+    void advance(std::size_t length) {
+        if (total < 0) return;
+        done += static_cast<long long>(length) + 1;
+        if (total == 0 || done >= total) return;  // 100 only once the reading is over
+        tell(static_cast<int>(done * 100 / total));
+    }
+
+    void finish() {
+        if (total >= 0) tell(100);
+    }
+
+  private:
+    void tell(int percent) {
+        if (percent <= shown) return;
+        shown = percent;
+        if (!progress(percent)) throw ReadStopped{};
+    }
+
+    const ReadProgress& progress;
+    long long total = -1;  // bytes to read; -1 when unknown or nobody listens
+    long long done = 0;
+    int shown = -1;
+};
+
 }  // namespace
 
 // Reads the lines of a copy matrix file into locals; the Data is filled only when the
@@ -277,25 +324,31 @@ void Data::FileReader::checkSums(const Data& d) const {
         throw display + ": the values of the matrix add up to more than the largest number";
 }
 
-Data::Data(std::string filename, int ignore, bool yhead, bool xhead) {
+Data::Data(std::string filename, int ignore, bool yhead, bool xhead, const ReadProgress& progress) {
     std::error_code ec;
     std::ifstream in(filename);
     if (!in || std::filesystem::is_directory(filename, ec)) throw std::string("Invalid file!");
-    readStream(in, filename, ignore, yhead, xhead);
+    readStream(in, filename, ignore, yhead, xhead, progress);
     this->filename = std::move(filename);
 }
 
-Data::Data(std::istream& in, const std::string& displayname, int ignore, bool yhead, bool xhead) {
-    readStream(in, displayname, ignore, yhead, xhead);
+Data::Data(std::istream& in, const std::string& displayname, int ignore, bool yhead, bool xhead,
+           const ReadProgress& progress) {
+    readStream(in, displayname, ignore, yhead, xhead, progress);
     filename = displayname;
 }
 
 void Data::readStream(std::istream& in, const std::string& displayname, int ignore, bool yhead,
-                      bool xhead) {
+                      bool xhead, const ReadProgress& progress) {
     FileReader reader(displayname, ignore, yhead, xhead);
+    ByteProgress bytes(in, progress);
     std::string line;
-    while (std::getline(in, line)) reader.readLine(line);
+    while (std::getline(in, line)) {
+        bytes.advance(line.size());
+        reader.readLine(line);
+    }
     if (in.bad()) throw displayname + ": the file could not be read to its end";
+    bytes.finish();
     reader.moveInto(*this);
 }
 

@@ -2,6 +2,7 @@
 #define KIV_DATA_H
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,13 @@ namespace kiv {
 // row stands for (more than one once super individuals are merged), which rows are
 // ignored super individuals, and the inflation factor c read from the file.
 //
+// Told how far a read has come, in percent of the file's bytes (0 to 100, rising, each value
+// once); returns false to stop the read, which then throws ReadStopped.
+using ReadProgress = std::function<bool(int percent)>;
+
+// Thrown by a read that its ReadProgress asked to stop: nothing is wrong with the file.
+struct ReadStopped {};
+
 // A matrix that was read is square, holds only finite non-negative values, and its names
 // (when the file has a header) are unique, non-empty and free of "(", ")", ",", ":" and
 // ";", so that every partition and tree written from them can be read back.
@@ -21,10 +29,14 @@ class Data {
   public:
     // Reads a copy matrix file. `ignore` lines at the top are skipped, `yhead` says the
     // file has a header line of names, `xhead` that every row starts with its name.
-    Data(std::string filename, int ignore, bool yhead, bool xhead);
+    // `progress`, when given, hears how far the read has come as the rows are read.
+    Data(std::string filename, int ignore, bool yhead, bool xhead,
+         const ReadProgress& progress = {});
     // Reads the same format from a stream; `displayname` is used in messages and becomes
-    // the file name that getFileName reports.
-    Data(std::istream& in, const std::string& displayname, int ignore, bool yhead, bool xhead);
+    // the file name that getFileName reports. Progress is told only when the stream can
+    // say its length.
+    Data(std::istream& in, const std::string& displayname, int ignore, bool yhead, bool xhead,
+         const ReadProgress& progress = {});
     // Copies the matrix and its bookkeeping; the copy has no file name and no factor c (-1).
     explicit Data(const Data* datin);
     // A matrix from memory, every row standing for one individual; no file name, c is -1.
@@ -77,7 +89,7 @@ class Data {
     static bool cfactorOf(const std::string& line, double* c);
 
     void readStream(std::istream& in, const std::string& displayname, int ignore, bool yhead,
-                    bool xhead);
+                    bool xhead, const ReadProgress& progress);
     void applyGroupsWhole(const std::string& text, const TextPlace& place);
     void computeSums();
     void applyGroupText(const std::string& text, const TextPlace& place);
@@ -113,9 +125,9 @@ constexpr double kLargestTotal = 1e250;
 
 // Whether the model can score partitions of d: at least two rows, each copying something
 // and not so little beside the whole (kSmallestRowShare) that the running totals of the
-// sampler would round it to 0, and a total of at most kLargestTotal. Throws a std::string "FILE: the model cannot score this
-// matrix: ..." saying why otherwise. A matrix that copies only from itself (nothing off the
-// diagonal) is scored.
+// sampler would round it to 0, and a total of at most kLargestTotal. Throws a std::string "FILE:
+// the model cannot score this matrix: ..." saying why otherwise. A matrix that copies only from
+// itself (nothing off the diagonal) is scored.
 void checkScorable(const Data& d);
 
 }  // namespace kiv

@@ -211,6 +211,74 @@ TEST(DataRead, MissingFileOrDirectoryIsInvalid) {
     }
 }
 
+// A matrix of n rows of one-digit values with a header, one line per row.
+std::string squareText(int n) {
+    std::string text = "RECIPIENT";
+    for (int i = 0; i < n; ++i) text += ",I" + std::to_string(i);
+    text += "\n";
+    for (int i = 0; i < n; ++i) {
+        text += "I" + std::to_string(i);
+        for (int j = 0; j < n; ++j) text += i == j ? ",0" : ",1";
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(DataProgress, RisesByBytesReadAndEndsAtHundred) {
+    std::istringstream in(squareText(300));
+    std::vector<int> seen;
+    const kiv::Data d(in, "t.csv", 0, true, true, [&](int p) {
+        seen.push_back(p);
+        return true;
+    });
+    EXPECT_EQ(d.getDim(), 300);
+    ASSERT_GT(seen.size(), 50u);  // every row is about a third of a percent
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_LT(seen[k - 1], seen[k]);
+}
+
+TEST(DataProgress, AFileReadWithProgressIsTheSameMatrix) {
+    const std::string path = std::string(KIV_TEST_DATA_DIR) + "/copy_abcd.csv";
+    int calls = 0;
+    const kiv::Data with(path, 0, true, true, [&](int) { return ++calls > 0; });
+    const kiv::Data without(path, 0, true, true);
+    EXPECT_EQ(matrixOf(with), matrixOf(without));
+    EXPECT_EQ(namesOf(with), namesOf(without));
+    EXPECT_GE(calls, 2);  // at least 0 and 100
+}
+
+TEST(DataProgress, AStopEndsTheReadWithReadStopped) {
+    for (int stopAt : {0, 1, 40, 100}) {
+        SCOPED_TRACE(stopAt);
+        std::istringstream in(squareText(300));
+        int last = -1;
+        EXPECT_THROW(kiv::Data(in, "t.csv", 0, true, true,
+                               [&](int p) {
+                                   last = p;
+                                   return p < stopAt;
+                               }),
+                     kiv::ReadStopped);
+        EXPECT_GE(last, stopAt);
+    }
+}
+
+TEST(DataProgress, AStreamThatCannotSayItsLengthReadsWithoutProgress) {
+    // A stream buffer that cannot seek, as a pipe.
+    struct Forward : std::stringbuf {
+        using std::stringbuf::stringbuf;
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
+            return pos_type(-1);
+        }
+    };
+    Forward buffer(squareText(5));
+    std::istream in(&buffer);
+    int calls = 0;
+    const kiv::Data d(in, "pipe", 0, true, true, [&](int) { return ++calls > 0; });
+    EXPECT_EQ(d.getDim(), 5);
+    EXPECT_EQ(calls, 0);
+}
+
 // A locale that writes and reads "2,5" for two and a half.
 struct DecimalComma : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
