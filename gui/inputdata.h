@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -174,7 +175,13 @@ class InputData {
     // Loads. Each reports its progress on the standard output, a failure on the standard
     // error stream, and returns false on failure; a failed load leaves the data set as it
     // was (a result file's head values included).
+    //
+    // The copy matrix read with a RunProgress tells it how far it has come (0 to 100, as the
+    // rows are read, 100 once everything is ready); when an update answers false the read
+    // stops, the data set stays exactly as it was and the result is false with
+    // lastStopped() true. The form without one reads without telling anybody.
     bool readCopyFile();
+    bool readCopyFile(RunProgress* progress);
     bool readPairwiseCoincidence();
     bool readMCMCtraces();
     bool readTree(wxString filename);
@@ -196,6 +203,13 @@ class InputData {
     bool treeSettingsUsable() const;
     bool writeTree();
     bool writeTree(std::ostream* os);
+
+    // Why the last load or run that failed did, for the user: what it wrote on the standard
+    // error stream, its reader's own message last (see ErrorRecorder::text). Empty after
+    // one that succeeded, or that the user stopped.
+    const std::string& lastFailure() const { return failure; }
+    // Whether the last load or run ended because its progress asked it to stop.
+    bool lastStopped() const { return stopped; }
 
     // Tree layout and population order.
     void calcPopBranches();
@@ -282,6 +296,17 @@ class InputData {
   private:
     struct TreeParts;
     struct Lookup;
+
+    // Runs one load or run: clears the last outcome, and keeps what body wrote on the
+    // standard error stream as lastFailure() when it returns false without being stopped.
+    bool keepingFailure(const std::function<bool()>& body);
+    bool loadCopyFile(RunProgress* progress);
+    bool loadPairwiseCoincidence();
+    bool loadMCMCtraces();
+    bool sampleMcmc(RunProgress* progress);
+    bool buildTree(RunProgress* progress);
+    std::string failure;
+    bool stopped = false;
 
     std::string copyPath() const;
     std::string fixedPath() const;

@@ -2,8 +2,10 @@
 #include <iostream>
 #include <memory>
 
+#include "gui/errorrecorder.h"
 #include "gui/inputdata.h"
 #include "gui/inputdata_parts.h"
+#include "gui/runprogress.h"
 #include "kiv/blockpartition.h"
 #include "kiv/continentscaling.h"
 #include "kiv/data.h"
@@ -13,21 +15,76 @@
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
 
+namespace {
+
+// How far a copy matrix read has come when each step is done, in percent. Reading the rows
+// is most of the work; the backup copy and the raw clipped matrix take the rest.
+constexpr int kRowsRead = 68;
+constexpr int kChecked = 70;
+constexpr int kBackupMade = 82;
+
+// Passes a read's progress on, each value once and rising; an answer to stop ends the read
+// by throwing kiv::ReadStopped. Silent without a RunProgress.
+class CopyReadSteps {
+  public:
+    explicit CopyReadSteps(RunProgress* progress) : progress(progress) {}
+
+    void reached(int percent) {
+        if (!tell(percent)) throw kiv::ReadStopped{};
+    }
+    // The rows' share of the read, for the reader of kiv::Data.
+    kiv::ReadProgress rows() {
+        if (progress == nullptr) return {};
+        return [this](int percent) { return tell(percent * kRowsRead / 100); };
+    }
+
+  private:
+    bool tell(int percent) {
+        if (progress == nullptr || percent <= shown) return true;
+        shown = percent;
+        return progress->update(percent);
+    }
+
+    RunProgress* progress;
+    int shown = -1;
+};
+
+}  // namespace
+
+bool InputData::keepingFailure(const std::function<bool()>& body) {
+    failure.clear();
+    stopped = false;
+    ErrorRecorder recorder;
+    const bool done = body();
+    if (!done && !stopped) failure = recorder.text();
+    return done;
+}
+
 bool InputData::readCopyFile() {
+    return readCopyFile(nullptr);
+}
+
+bool InputData::readCopyFile(RunProgress* progress) {
+    return keepingFailure([&] { return loadCopyFile(progress); });
+}
+
+bool InputData::loadCopyFile(RunProgress* progress) {
     noteValueChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
+    CopyReadSteps steps(progress);
     try {
         // Everything is built aside and committed at the end, so that a bad data file or
-        // fixed file leaves the data set as it was.
-        auto fresh = std::make_unique<kiv::Data>(path, copyskip, copyyhead, copyxhead);
+        // fixed file, or a stop, leaves the data set as it was.
+        auto fresh =
+            std::make_unique<kiv::Data>(path, copyskip, copyyhead, copyxhead, steps.rows());
         if (usefixedfile) {
             const std::string fixed = fixedPath();
             std::cout << "reading fixed file: " << fixed << std::endl;
             fresh->makeSuperFromFile(fixed);
         }
         kiv::checkScorable(*fresh);
-        std::cout << "success..." << std::endl;
+        steps.reached(kChecked);
         const int N = fresh->getDim();
         std::vector<int> neworder(static_cast<std::size_t>(N));
         std::vector<wxString> names(static_cast<std::size_t>(N));
@@ -36,7 +93,10 @@ bool InputData::readCopyFile() {
             names[static_cast<std::size_t>(i)] = wxString(fresh->getnames(i));
         }
         auto backup = std::make_unique<kiv::Data>(fresh.get());
+        steps.reached(kBackupMade);
         kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
+        steps.reached(100);
+        std::cout << "success..." << std::endl;
 
         // The tree, the partition and every result of the old matrix refer to it.
         putTreeParts(TreeParts());
@@ -56,6 +116,10 @@ bool InputData::readCopyFile() {
         contScaleRowRawMin.swap(raw.rowMin);
         contScaleRowRawMax.swap(raw.rowMax);
         return true;
+    } catch (const kiv::ReadStopped&) {
+        std::cout << "reading copy data stopped: the data set is unchanged" << std::endl;
+        stopped = true;
+        return false;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
         return false;
@@ -97,6 +161,10 @@ void InputData::restoreHeadValues(const HeadValues& h) {
 }
 
 bool InputData::readPairwiseCoincidence() {
+    return keepingFailure([&] { return loadPairwiseCoincidence(); });
+}
+
+bool InputData::loadPairwiseCoincidence() {
     noteValueChange();
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
@@ -117,6 +185,10 @@ bool InputData::readPairwiseCoincidence() {
 }
 
 bool InputData::readMCMCtraces() {
+    return keepingFailure([&] { return loadMCMCtraces(); });
+}
+
+bool InputData::loadMCMCtraces() {
     if (d == nullptr) return false;
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
@@ -170,11 +242,11 @@ bool InputData::readMCMCtraces() {
 }
 
 bool InputData::readTree(wxString filename) {
-    return readTreeFile(std::string(filename.fn_str()));
+    return keepingFailure([&] { return readTreeFile(std::string(filename.fn_str())); });
 }
 
 bool InputData::readTree() {
-    return readTreeFile(treePath());
+    return keepingFailure([&] { return readTreeFile(treePath()); });
 }
 
 bool InputData::readTreeFile(const std::string& path) {

@@ -44,6 +44,10 @@ bool InputData::treeSettingsUsable() const {
 }
 
 bool InputData::runMCMC(RunProgress* progress) {
+    return keepingFailure([&] { return sampleMcmc(progress); });
+}
+
+bool InputData::sampleMcmc(RunProgress* progress) {
     if (d == nullptr) return false;
     if (!mcmcSettingsUsable()) return false;
     PlainRunProgress unseen;
@@ -80,7 +84,10 @@ bool InputData::runMCMC(RunProgress* progress) {
         sampler.exportXmlTail(os);
         file.commit();
         ++mcmcchanges;
-        if (!going) return false;
+        if (!going) {
+            stopped = true;
+            return false;
+        }
         std::cout << "success!" << std::endl;
         return true;
     } catch (const std::string& e) {
@@ -94,6 +101,10 @@ bool InputData::runMCMC(RunProgress* progress) {
 }
 
 bool InputData::generateTree(RunProgress* progress) {
+    return keepingFailure([&] { return buildTree(progress); });
+}
+
+bool InputData::buildTree(RunProgress* progress) {
     if (d == nullptr) return false;
     if (!treeSettingsUsable()) return false;
     PlainRunProgress unseen;

@@ -17,45 +17,73 @@ double rescale(double v, double from, double to, double low, double high) {
     return (v - from) / (to - from) * (high - low) + low;
 }
 
-}  // namespace
+// What the rescaling needs to know of each row.
+struct RowFacts {
+    std::vector<int> n;
+    std::vector<char> ignored, colOk, rowOk;
+    bool anySuper = false;  // a row standing for more than one individual
+};
 
-ContinentScaling rescaleContinents(const Data& d, const std::function<double(int, int)>& cell,
-                                   const std::function<bool(int)>& rowCountsForColumns,
-                                   const std::function<bool(int)>& columnCountsForRows, double min,
-                                   double max) {
-    const int N = d.getDim();
-    ContinentScaling s;
-    s.colMax.assign(static_cast<std::size_t>(N), DBL_MIN);
-    s.rowMax.assign(static_cast<std::size_t>(N), DBL_MIN);
-    s.colMin.assign(static_cast<std::size_t>(N), DBL_MAX);
-    s.rowMin.assign(static_cast<std::size_t>(N), DBL_MAX);
-    std::vector<int> n(static_cast<std::size_t>(N));
-    std::vector<char> ignored(static_cast<std::size_t>(N)), colOk(n.size()), rowOk(n.size());
-    for (int i = 0; i < N; ++i) {
-        n[i] = d.nindiv(i);
-        ignored[i] = d.getIgnore(i);
-        colOk[i] = rowCountsForColumns(i);
-        rowOk[i] = columnCountsForRows(i);
+RowFacts factsOf(const Data& d, const std::function<bool(int)>& rowCountsForColumns,
+                 const std::function<bool(int)>& columnCountsForRows) {
+    const std::size_t N = static_cast<std::size_t>(d.getDim());
+    RowFacts f;
+    f.n.resize(N);
+    f.ignored.resize(N);
+    f.colOk.resize(N);
+    f.rowOk.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const int row = static_cast<int>(i);
+        f.n[i] = d.nindiv(row);
+        f.ignored[i] = d.getIgnore(row);
+        f.colOk[i] = rowCountsForColumns(row);
+        f.rowOk[i] = columnCountsForRows(row);
+        if (f.n[i] != 1) f.anySuper = true;
     }
-    s.values.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(N)));
-    for (int i = 0; i < N; ++i) {
-        std::vector<double>& row = s.values[static_cast<std::size_t>(i)];
-        for (int j = 0; j < N; ++j) {
-            const double v = cell(i, j);
-            row[j] = v;
-            if (i == j || (ignored[i] && ignored[j])) continue;
-            if (colOk[i]) {
-                if (v > s.colMax[j]) s.colMax[j] = v;
-                if (v < s.colMin[j]) s.colMin[j] = v;
+    return f;
+}
+
+// The ranges of every column and row of s.values, off the diagonal (and off the cells
+// between two ignored rows).
+void findRanges(ContinentScaling& s, const RowFacts& f) {
+    const std::size_t N = s.values.size();
+    s.colMax.assign(N, DBL_MIN);
+    s.rowMax.assign(N, DBL_MIN);
+    s.colMin.assign(N, DBL_MAX);
+    s.rowMin.assign(N, DBL_MAX);
+    // Written as selections rather than branches: the values vary from cell to cell, and
+    // branches on them are mispredicted about half the time.
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::vector<double>& row = s.values[i];
+        const bool ignoredRow = f.ignored[i];
+        const bool countsForColumns = f.colOk[i];
+        double rowMax = s.rowMax[i];
+        double rowMin = s.rowMin[i];
+        for (std::size_t j = 0; j < N; ++j) {
+            if (i == j || (ignoredRow && f.ignored[j])) continue;
+            const double v = row[j];
+            if (countsForColumns) {
+                s.colMax[j] = v > s.colMax[j] ? v : s.colMax[j];
+                s.colMin[j] = v < s.colMin[j] ? v : s.colMin[j];
             }
-            if (rowOk[j]) {
-                if (v > s.rowMax[i]) s.rowMax[i] = v;
-                if (v < s.rowMin[i]) s.rowMin[i] = v;
+            if (f.rowOk[j]) {
+                rowMax = v > rowMax ? v : rowMax;
+                rowMin = v < rowMin ? v : rowMin;
             }
         }
+        s.rowMax[i] = rowMax;
+        s.rowMin[i] = rowMin;
     }
+}
+
+// Maps the rows and columns of super individuals into the range of the ordinary ones;
+// nothing to do when there are none.
+void rescaleSuperRows(ContinentScaling& s, const RowFacts& f, double min, double max) {
+    if (!f.anySuper) return;
+    const std::size_t N = s.values.size();
+    const std::vector<int>& n = f.n;
     double highA = DBL_MIN, lowA = DBL_MAX, highB = DBL_MIN, lowB = DBL_MAX;
-    for (int k = 0; k < N; ++k) {
+    for (std::size_t k = 0; k < N; ++k) {
         if (n[k] != 1) continue;
         if (s.colMax[k] > highA) highA = s.colMax[k];
         if (s.colMin[k] < lowA) lowA = s.colMin[k];
@@ -64,26 +92,57 @@ ContinentScaling rescaleContinents(const Data& d, const std::function<double(int
     }
     if (min > 0) lowA = lowB = min;
     if (max > 0) highA = highB = max;
-    for (int i = 0; i < N; ++i) {
-        std::vector<double>& row = s.values[static_cast<std::size_t>(i)];
-        for (int j = 0; j < N; ++j) {
+    for (std::size_t i = 0; i < N; ++i) {
+        std::vector<double>& row = s.values[i];
+        for (std::size_t j = 0; j < N; ++j) {
             double& v = row[j];
             if (n[j] != 1) v = rescale(v, s.colMin[j], s.colMax[j], lowA, highA);
             if (n[i] != 1) v = rescale(v, s.rowMin[i], s.rowMax[i], lowB, highB);
             if (n[i] != 1 && n[j] != 1) v = 0;
         }
     }
+}
+
+}  // namespace
+
+ContinentScaling rescaleContinents(const Data& d, const std::function<double(int, int)>& cell,
+                                   const std::function<bool(int)>& rowCountsForColumns,
+                                   const std::function<bool(int)>& columnCountsForRows, double min,
+                                   double max) {
+    const RowFacts f = factsOf(d, rowCountsForColumns, columnCountsForRows);
+    const int N = d.getDim();
+    ContinentScaling s;
+    s.values.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(N)));
+    for (int i = 0; i < N; ++i) {
+        std::vector<double>& row = s.values[static_cast<std::size_t>(i)];
+        for (int j = 0; j < N; ++j) row[static_cast<std::size_t>(j)] = cell(i, j);
+    }
+    findRanges(s, f);
+    rescaleSuperRows(s, f, min, max);
     return s;
 }
 
+// The raw values row by row, without a call per cell: a matrix of ordinary individuals only
+// is its own raw form with a zero diagonal.
 ContinentScaling rescaleRawContinents(const Data& d, double min, double max) {
-    auto cell = [&d](int i, int j) {
-        const double ni = d.nindiv(i);
-        if (i != j) return d.get(i, j) / (ni * d.nindiv(j));
-        return ni == 1 ? 0.0 : d.get(i, i) / (ni * (ni - 1));
-    };
     auto always = [](int) { return true; };
-    return rescaleContinents(d, cell, always, always, min, max);
+    const RowFacts f = factsOf(d, always, always);
+    const std::size_t N = static_cast<std::size_t>(d.getDim());
+    ContinentScaling s;
+    s.values.reserve(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        s.values.push_back(d.row(static_cast<int>(i)));
+        std::vector<double>& row = s.values.back();
+        const double ni = f.n[i];
+        if (f.anySuper) {
+            for (std::size_t j = 0; j < N; ++j)
+                if (j != i) row[j] /= ni * f.n[j];
+        }
+        row[i] = ni == 1 ? 0.0 : row[i] / (ni * (ni - 1));
+    }
+    findRanges(s, f);
+    rescaleSuperRows(s, f, min, max);
+    return s;
 }
 
 }  // namespace kiv

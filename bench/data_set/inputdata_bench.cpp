@@ -5,7 +5,6 @@
 // population a ladder, the populations joined pairwise up to the root.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "gui/inputdata.h"
+#include "gui/runprogress.h"
+#include "kiv/data.h"
 #include "tools/simdata.h"
 
 namespace {
@@ -264,9 +266,9 @@ BENCHMARK(BM_ReadMCMCtraces)
 
 }  // namespace
 
-// Reading a copy matrix of range(0) x range(0) individuals (one-digit counts, written once),
-// with the peak memory of the whole program so far as a counter: the data set holds the
-// matrix, its backup copy and the raw clipped matrix.
+// Reading a copy matrix of range(0) x range(0) individuals (one-digit counts, written once)
+// with a progress that only counts its updates, and the peak memory of the read as a
+// counter: the data set holds the matrix, its backup copy and the raw clipped matrix.
 void BM_ReadCopyFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = tempPath("kivdata_bench_huge.csv");
@@ -287,15 +289,19 @@ void BM_ReadCopyFile(benchmark::State& state) {
         }
     }
     std::streambuf* old = std::cout.rdbuf(nullptr);
+    kivbench::resetPeak();
+    std::size_t updates = 0;
     for (auto _ : state) {
         InputData data;
         nameFile(&data.copydir, &data.copyfile, path);
-        if (!data.readCopyFile()) state.SkipWithError("the copy file was not read");
+        PlainRunProgress progress;
+        if (!data.readCopyFile(&progress) || data.d->getDim() != n)
+            state.SkipWithError("the copy file was not read");
+        updates = progress.values().size();
     }
     std::cout.rdbuf(old);
     std::remove(path.c_str());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["peak_MB"] = kivbench::peakResidentMB();
+    state.counters["updates"] = static_cast<double>(updates);
 }
 BENCHMARK(BM_ReadCopyFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);

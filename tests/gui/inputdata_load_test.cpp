@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/inputdata.h"
+#include "gui/runprogress.h"
 #include "gui/support/inputdata_fixture.h"
+#include "gui/support/workspace_state.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/state.h"
@@ -109,6 +111,93 @@ TEST(ReadCopyFile, ASuccessfulReadDropsEverythingBuiltOnTheOldMatrix) {
     EXPECT_TRUE(data.contScaleAggMin.empty() && data.displaylabels.empty());
     EXPECT_EQ(data.getordersize(), 4u);
     EXPECT_EQ(data.getM(0, 1, DATAVIS_AGDATA), 0);
+}
+
+// A matrix of n individuals I0.. with one-digit counts, written to path.
+void writeSquare(const std::string& path, int n) {
+    std::string text = "#Cfactor 0.5\nRECIPIENT";
+    for (int i = 0; i < n; ++i) text += ",I" + std::to_string(i);
+    text += "\n";
+    for (int i = 0; i < n; ++i) {
+        text += "I" + std::to_string(i);
+        for (int j = 0; j < n; ++j) text += "," + std::to_string(i == j ? 0 : 1 + (i + j) % 9);
+        text += "\n";
+    }
+    writeWhole(path, text);
+}
+
+TEST(ReadCopyFile, ReportsRisingProgressThatEndsAtHundred) {
+    TempDir dir;
+    writeSquare(dir.file("square.csv"), 300);
+    InputData data;
+    test::nameFile(&data.copydir, &data.copyfile, dir.file("square.csv"));
+    PlainRunProgress progress;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data.readCopyFile(&progress));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.d->getDim(), 300);
+    const std::vector<int>& seen = progress.values();
+    ASSERT_GT(seen.size(), 20u);  // one step per percent of the rows, then the later steps
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_LT(seen[k - 1], seen[k]);
+    EXPECT_FALSE(data.lastStopped());
+    EXPECT_EQ(data.lastFailure(), "");
+}
+
+// A stop at any update, while the rows are read or after, leaves the workspace loaded
+// before exactly as it was (matrix, names, tree), says so, and blames no file.
+TEST(ReadCopyFile, AStopAtAnyUpdateLeavesTheWorkspaceAsItWas) {
+    TempDir dir;
+    writeSquare(dir.file("square.csv"), 300);
+    PlainRunProgress whole;
+    {
+        InputData probe;
+        test::nameFile(&probe.copydir, &probe.copyfile, dir.file("square.csv"));
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(probe.readCopyFile(&whole));
+        testing::internal::GetCapturedStdout();
+    }
+    const long updates = static_cast<long>(whole.values().size());
+    for (long stopAt : {0L, 1L, updates / 2, updates - 3, updates - 2, updates - 1}) {
+        SCOPED_TRACE(stopAt);
+        InputData data;
+        ASSERT_TRUE(loadTreeDataSet(data));
+        const test::Workspace before = test::workspaceOf(data);
+        const kiv::Data* matrix = data.d.get();
+        test::nameFile(&data.copydir, &data.copyfile, dir.file("square.csv"));
+        data.setUseFixed(false);
+        PlainRunProgress progress(stopAt);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(data.readCopyFile(&progress));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(static_cast<long>(progress.values().size()), stopAt + 1);
+        EXPECT_TRUE(data.lastStopped());
+        EXPECT_EQ(data.lastFailure(), "");
+        EXPECT_EQ(err, "");
+        EXPECT_NE(out.find("reading copy data stopped: the data set is unchanged"),
+                  std::string::npos);
+        EXPECT_EQ(out.find("success"), std::string::npos);
+        EXPECT_EQ(data.d.get(), matrix);
+        EXPECT_TRUE(test::workspaceOf(data) == before) << "the workspace changed";
+    }
+}
+
+// The outcome of the last load is its own: a success after a failure clears the reason.
+TEST(ReadCopyFile, TheLastFailureBelongsToTheLastLoad) {
+    InputData data;
+    nameCopyFile(data, "missing.csv");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(data.readCopyFile());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data.lastFailure(), "Invalid file!");
+    nameCopyFile(data, "inputdata_copy4.csv");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(data.readCopyFile());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.lastFailure(), "");
 }
 
 TEST(ReadPairwiseCoincidence, ReadsTheHeaderAndTheMeanCoincidence) {
