@@ -161,6 +161,9 @@ class DataWindow : public wxFrame {
     void showName(wxTextCtrl* box, const wxString& dir, const wxString& name);
     // Takes the path a user typed into a name box as the file's directory and name.
     void takeTypedName(wxTextCtrl* box, wxString& dir, wxString& name);
+    // A load or run of the data set failed: status, and the reason it gave in the error
+    // boundary's message box, headed by what.
+    void reportFailure(const wxString& status, const wxString& what);
     void redrawMainWindow();
     // The main window's views after a tree was read or made.
     void showTreeViews();

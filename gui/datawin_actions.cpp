@@ -8,8 +8,10 @@
 
 #include "gui/datawin.h"
 #include "gui/datawin_logic.h"
+#include "gui/errorboundary.h"
 #include "gui/inputdata.h"
 #include "gui/mainwin.h"
+#include "gui/progressdialog.h"
 #include "gui/wholedisplay.h"
 
 namespace {
@@ -92,15 +94,22 @@ void DataWindow::OnCopyLoad(wxCommandEvent&) {
     inputdata->setCopyX(copycbxX->GetValue());
     inputdata->setCopyY(copycbxY->GetValue());
     inputdata->setCopySkip(copyskip->GetValue());
-    const bool read = inputdata->readCopyFile();
+    bool read = false;
+    {
+        // Closed again before any message box opens.
+        ProgressDialogAdapter progress(panel, ProgressDialogAdapter::Run::CopyFile);
+        read = inputdata->readCopyFile(&progress);
+    }
     if (read) {
         setStatus("Status: Datafile read success");
         if (inputdata->hasData() && inputdata->getDataC() > 0)
             mcmcconst->ChangeValue(datawin::cBoxText(inputdata->getDataC()));
         else
             wxMessageBox(cWarningText(), "WARNING: 'C' not found", wxOK | wxCENTRE, nullptr);
+    } else if (inputdata->lastStopped()) {
+        setStatus("Status: Datafile read cancelled");
     } else {
-        setStatus("Status: Datafile read failure");
+        reportFailure("Status: Datafile read failure", "The data file could not be read.");
     }
     if (read && isfull) {
         // The read dropped the tree and the coincidence matrix: their views go with them.
@@ -124,7 +133,7 @@ void DataWindow::OnCopyLoad(wxCommandEvent&) {
 
 void DataWindow::OnMcmcRead(wxCommandEvent&) {
     if (!inputdata->readPairwiseCoincidence()) {
-        setStatus("Status: MCMC read failure");
+        reportFailure("Status: MCMC read failure", "The MCMC file could not be read.");
         return;
     }
     mcmcconst->ChangeValue(datawin::cBoxText(inputdata->mcmcconst));
@@ -150,11 +159,11 @@ void DataWindow::OnMcmcGenerate(wxCommandEvent&) {
     inputdata->mcmcskip = skip;
     inputdata->mcmcconst = c;
     if (!inputdata->runMCMC(panel)) {
-        setStatus("Status: MCMC generation failure");
+        reportFailure("Status: MCMC generation failure", "The MCMC sample could not be made.");
         return;
     }
     if (!inputdata->readPairwiseCoincidence()) {
-        setStatus("Status: MCMC read failure");
+        reportFailure("Status: MCMC read failure", "The MCMC file could not be read.");
         return;
     }
     if (isfull) showCoincidenceView();
@@ -183,7 +192,7 @@ void DataWindow::OnTreeRead(wxCommandEvent&) {
         return;
     }
     if (!inputdata->readTree()) {
-        setStatus("Status: Tree read failure");
+        reportFailure("Status: Tree read failure", "The tree file could not be read.");
         return;
     }
     if (isfull) showTreeViews();
@@ -210,7 +219,7 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
     inputdata->treehillclimbsteps = numits;
     inputdata->treetestmax = maxtry;
     if (!inputdata->generateTree(panel)) {
-        setStatus("Status: Tree generation failure");
+        reportFailure("Status: Tree generation failure", "The tree could not be made.");
         return;
     }
     if (isfull) showTreeViews();
@@ -219,6 +228,14 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
 
 void DataWindow::OnTreeWrite(wxCommandEvent&) {
     setStatus(inputdata->writeTree() ? "Status: Tree write success" : "Status: Tree write failure");
+}
+
+void DataWindow::reportFailure(const wxString& status, const wxString& what) {
+    setStatus(status);
+    // A status line alone does not say what is wrong with the file: the reason the data
+    // set's reader gave is shown as well. A run the user stopped has nothing to report.
+    const std::string& why = inputdata->lastFailure();
+    if (!why.empty()) reportError(what.utf8_string() + "\n\n" + why);
 }
 
 void DataWindow::redrawMainWindow() {

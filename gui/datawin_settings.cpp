@@ -9,7 +9,26 @@
 #include "gui/datawin_logic.h"
 #include "gui/errorboundary.h"
 #include "gui/mainwin.h"
+#include "gui/runprogress.h"
 #include "gui/settings_io.h"
+
+namespace {
+
+// Keeps the pulsing dialog of a settings load alive while a data file is read. Its Cancel
+// does not stop the load.
+class PulseWhileReading : public RunProgress {
+  public:
+    explicit PulseWhileReading(wxProgressDialog* dialog) : dialog(dialog) {}
+    bool update(int) override {
+        dialog->Pulse("");
+        return true;
+    }
+
+  private:
+    wxProgressDialog* dialog;
+};
+
+}  // namespace
 
 void DataWindow::OnMetaFile(wxCommandEvent&) {
     const std::optional<wxString> path = choosePath("Select metadata file", settings->getFileDir(),
@@ -48,6 +67,7 @@ void DataWindow::OnMetaLoad(wxCommandEvent&) {
             progress->Update(0, "");
             progress->Pulse("");
             std::cout << "READING VALUES" << std::endl;
+            PulseWhileReading pulse(progress.get());
             settings->restoreWorkspace(
                 *record, this,
                 [&](settingsfile::LoadStage stage, const settingsfile::SettingsLoad& soFar) {
@@ -55,7 +75,8 @@ void DataWindow::OnMetaLoad(wxCommandEvent&) {
                     if (stage != settingsfile::LoadStage::SecondDataSet) return;
                     if (soFar.first.treeRead) std::cout << "READING TREE" << std::endl;
                     std::cout << "READING SETTINGS" << std::endl;
-                });
+                },
+                &pulse);
             progress->Update(100, "");
             setStatus("Status: Metafile read success");
             progress.reset();

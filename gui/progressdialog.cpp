@@ -18,31 +18,55 @@ bool ProgressDialogAdapter::update(int percent) {
 }
 
 wxString ProgressDialogAdapter::title(Run run) {
-    return run == Run::Mcmc ? "MCMC running" : "Tree generation running";
+    switch (run) {
+        case Run::Mcmc:
+            return "MCMC running";
+        case Run::Tree:
+            return "Tree generation running";
+        default:
+            return "Reading data file";
+    }
 }
 
 wxString ProgressDialogAdapter::message(Run run) {
-    return run == Run::Mcmc ? "MCMC progress" : "Tree progress (nonlinear)";
+    switch (run) {
+        case Run::Mcmc:
+            return "MCMC progress";
+        case Run::Tree:
+            return "Tree progress (nonlinear)";
+        default:
+            return "Reading the copy matrix";
+    }
 }
 
 int ProgressDialogAdapter::style(Run run) {
-    if (run == Run::Mcmc)
-        return wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-               wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
-    return wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME;
+    switch (run) {
+        case Run::Mcmc:
+            return wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                   wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
+        case Run::Tree:
+            return wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME;
+        default:
+            return wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                   wxPD_REMAINING_TIME;
+    }
 }
 
 // The data set's runs under their dialogs. They live here, not with the rest of InputData,
 // because they open windows; settings a run refuses are refused before a dialog opens.
 
 bool InputData::runMCMC(wxPanel* parent) {
-    if (!hasData() || !mcmcSettingsUsable()) return false;
-    ProgressDialogAdapter progress(parent, ProgressDialogAdapter::Run::Mcmc);
-    return runMCMC(&progress);
+    return keepingFailure([&] {
+        if (!hasData() || !mcmcSettingsUsable()) return false;
+        ProgressDialogAdapter progress(parent, ProgressDialogAdapter::Run::Mcmc);
+        return sampleMcmc(&progress);
+    });
 }
 
 bool InputData::generateTree(wxPanel* parent) {
-    if (!hasData() || !treeSettingsUsable()) return false;
-    ProgressDialogAdapter progress(parent, ProgressDialogAdapter::Run::Tree);
-    return generateTree(&progress);
+    return keepingFailure([&] {
+        if (!hasData() || !treeSettingsUsable()) return false;
+        ProgressDialogAdapter progress(parent, ProgressDialogAdapter::Run::Tree);
+        return buildTree(&progress);
+    });
 }

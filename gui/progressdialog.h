@@ -6,12 +6,13 @@
 
 #include "gui/runprogress.h"
 
-// The progress of a data set's run shown in a modal progress dialog, open for as long as
-// the adapter lives. The MCMC run's dialog has a Cancel button and time estimates; the
-// tree run cannot be stopped half way, so its dialog offers no Cancel button.
+// The progress of a data set's run or long read shown in a modal progress dialog, open for
+// as long as the adapter lives. The MCMC run's dialog has a Cancel button and time
+// estimates; the tree run cannot be stopped half way, so its dialog offers no Cancel
+// button; the copy matrix read can be stopped, leaving the data set as it was.
 class ProgressDialogAdapter : public RunProgress {
   public:
-    enum class Run { Mcmc, Tree };
+    enum class Run { Mcmc, Tree, CopyFile };
 
     ProgressDialogAdapter(wxWindow* parent, Run run);
     ~ProgressDialogAdapter() override;

@@ -13,6 +13,7 @@
 class DataWindow;
 class InputData;
 class KivMainWindow;
+class RunProgress;
 namespace kiv {
 class KvXml;
 }
@@ -61,9 +62,11 @@ class SettingsIO {
     // window is given, shows data set 1's values in its boxes. Values that cannot be used
     // are reported on the standard output and skipped; a population order that the
     // reloaded tree refuses is thrown as a std::string after everything else is restored.
+    // The data files' reads report to copyProgress when one is given.
     settingsfile::SettingsLoad restoreWorkspace(const settingsfile::SettingsRecord& record,
                                                 DataWindow* window,
-                                                const settingsfile::LoadStep& step = {});
+                                                const settingsfile::LoadStep& step = {},
+                                                RunProgress* copyProgress = nullptr);
     // The load of the settings file named on the command line, before the event loop runs:
     // a file that cannot be opened or is no settings file is passed over; an error that
     // escapes is shown in a message box. keepHidden (-d) leaves the display hidden.

@@ -154,7 +154,8 @@ std::optional<std::string> treeLinesOf(InputData& data) {
     return lines.str();
 }
 
-DataSetLoad applyDataSetValues(const SettingsDataSet& v, InputData& data) {
+DataSetLoad applyDataSetValues(const SettingsDataSet& v, InputData& data,
+                               RunProgress* copyProgress) {
     storeText(v.copyfile, data.copyfile);
     storeText(v.copydir, data.copydir);
     if (v.copyskip) data.copyskip = static_cast<int>(*v.copyskip);
@@ -175,7 +176,7 @@ DataSetLoad applyDataSetValues(const SettingsDataSet& v, InputData& data) {
     if (v.treetype) data.treetype = static_cast<int>(*v.treetype);
 
     DataSetLoad load;
-    if (v.usingcopymat.value_or(false)) load.copyRead = data.readCopyFile();
+    if (v.usingcopymat.value_or(false)) load.copyRead = data.readCopyFile(copyProgress);
     if (v.usingpcm.value_or(false)) load.pcmRead = data.readPairwiseCoincidence();
     if (v.usingtree.value_or(false)) load.treeRead = data.readTree();
     return load;

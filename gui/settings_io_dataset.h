@@ -16,6 +16,7 @@
 #include "gui/settings_io_record.h"
 
 class InputData;
+class RunProgress;
 
 namespace settingsfile {
 
@@ -48,8 +49,11 @@ struct DataSetLoad {
 // Stores the file names, reading options and run values that values holds into data (a
 // value missing from values leaves data's own), then reloads, in this order, the data file
 // (with the fixed file when usefixed is set), the MCMC file and the tree file, each when
-// values marks it as in use. Each load reports its own failure.
-DataSetLoad applyDataSetValues(const SettingsDataSet& values, InputData& data);
+// values marks it as in use. Each load reports its own failure. The data file's read
+// reports to copyProgress when one is given (for a progress display; a progress that
+// asks to stop makes the data file count as not read).
+DataSetLoad applyDataSetValues(const SettingsDataSet& values, InputData& data,
+                               RunProgress* copyProgress = nullptr);
 
 // Puts data set 1's names, population names and order, label flags and classification
 // back, each only when it fits what is loaded now: the names one per row, the population

@@ -92,7 +92,7 @@ bool secondViewAvailable(long code, const InputData& one, const InputData& two,
 
 SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide& window,
                                 InputData& one, InputData& two, std::ostream& report,
-                                const LoadStep& step) {
+                                const LoadStep& step, RunProgress* copyProgress) {
     SettingsLoad load;
     const auto next = [&](LoadStage stage) {
         if (step) step(stage, load);
@@ -100,7 +100,7 @@ SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide
     window.unloadAllFiles();
     next(LoadStage::Emptied);
 
-    load.first = applyDataSetValues(record.first.values, one);
+    load.first = applyDataSetValues(record.first.values, one, copyProgress);
     window.enableLoadedViews(load.first);
     if (record.first.values.popsizescale)
         window.applyPopSizeScale(*record.first.values.popsizescale);
@@ -111,7 +111,7 @@ SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide
         window.setLabelColours(*record.first.classificationcolours, report);
     next(LoadStage::FirstLists);
 
-    load.second = applyDataSetValues(record.second.values, two);
+    load.second = applyDataSetValues(record.second.values, two, copyProgress);
     if (record.second.values.popsizescale)
         window.applyPopSizeScale(*record.second.values.popsizescale);
     restoreSecondView(record.second, window, one, two, report);

@@ -16,6 +16,7 @@
 #include "gui/settings_io_record.h"
 
 class InputData;
+class RunProgress;
 
 namespace settingsfile {
 
@@ -74,10 +75,11 @@ using LoadStep = std::function<void(LoadStage stage, const SettingsLoad& soFar)>
 // the lower triangle, applies the view options, and, when data set 1's tree was read,
 // applies its population order once more. Every value that cannot be used is reported on
 // report and skipped; a failure of the final order step is thrown as the data set's
-// std::string. step (when set) is called after each step, for a progress display.
+// std::string. step (when set) is called after each step, for a progress display, and the
+// data files' reads report to copyProgress (when given).
 SettingsLoad loadSettingsRecord(const SettingsRecord& record, SettingsWindowSide& window,
                                 InputData& one, InputData& two, std::ostream& report,
-                                const LoadStep& step = {});
+                                const LoadStep& step = {}, RunProgress* copyProgress = nullptr);
 
 }  // namespace settingsfile
 

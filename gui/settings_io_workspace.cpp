@@ -69,7 +69,8 @@ std::optional<settingsfile::SettingsRecord> SettingsIO::readWorkspace() {
 
 settingsfile::SettingsLoad SettingsIO::restoreWorkspace(const settingsfile::SettingsRecord& record,
                                                         DataWindow* window,
-                                                        const settingsfile::LoadStep& step) {
+                                                        const settingsfile::LoadStep& step,
+                                                        RunProgress* copyProgress) {
     StatusScope reading(status, SETTINGS_READING);
     readtree = false;
     MainWindowSettings side(mainwin);
@@ -79,7 +80,8 @@ settingsfile::SettingsLoad SettingsIO::restoreWorkspace(const settingsfile::Sett
         if (stage == settingsfile::LoadStage::ViewOptions && window) window->showDataSetValues();
         if (step) step(stage, soFar);
     };
-    return settingsfile::loadSettingsRecord(record, side, *inputdata, *inputdata2, std::cout, each);
+    return settingsfile::loadSettingsRecord(record, side, *inputdata, *inputdata2, std::cout, each,
+                                            copyProgress);
 }
 
 void SettingsIO::loadAtStartUp(bool keepHidden) {
