@@ -30,8 +30,11 @@ TraceSet TraceSource::shown(const InputData& data) {
 }
 
 std::string TraceSource::failureMessage(const InputData& data, int which) {
-    return "The MCMC traces of data set " + std::to_string(which) + " could not be read from " +
-           data.getMcmcName().ToStdString() + "; none are shown for it.";
+    std::string message = "The MCMC traces of data set " + std::to_string(which) +
+                          " could not be read from " + data.getMcmcName().ToStdString() +
+                          "; none are shown for it.";
+    if (!data.lastFailure().empty()) message += "\n\n" + data.lastFailure();
+    return message;
 }
 
 }  // namespace kiv

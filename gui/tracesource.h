@@ -30,7 +30,8 @@ class TraceSource {
     // none otherwise.
     static TraceSet shown(const InputData& data);
 
-    // The message of a failed read of data set `which` (1 or 2).
+    // The message of a failed read of data set `which` (1 or 2), with the reason the read
+    // gave (InputData::lastFailure) below it.
     static std::string failureMessage(const InputData& data, int which);
 
   private:

@@ -167,9 +167,11 @@ TEST_F(MultiPlotTest, ATraceFileThatFailsPartWayIsReportedAndNotPlotted) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(plot->plotPanel()->getData().empty());
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0],
+    // The reason the reader gave follows the message.
+    EXPECT_EQ(errors.messages[0].substr(0, errors.messages[0].find("\n\n")),
               "The MCMC traces of data set 1 could not be read from plots_mcmc_cut.xml; none are "
               "shown for it.");
+    EXPECT_NE(errors.messages[0].find("\n\nIndividual Z not recognised!"), std::string::npos);
     EXPECT_EQ(plot->csvText(), "Iteration,K,alpha,beta,delta,F\n");
 }
 

@@ -96,11 +96,32 @@ TEST_F(ProgressDialogTest, TheMcmcDialogCanBeCancelledTheTreeDialogCannot) {
         EXPECT_TRUE(mcmc.update(40));
         EXPECT_EQ(mcmc.dialog()->GetValue(), 40);
     }
-    ProgressDialogAdapter tree(panel, ProgressDialogAdapter::Run::Tree);
-    EXPECT_EQ(tree.dialog()->GetTitle(), "Tree generation running");
-    EXPECT_EQ(tree.dialog()->GetMessage(), "Tree progress (nonlinear)");
-    EXPECT_EQ(tree.dialog()->FindWindow(wxID_CANCEL), nullptr);
-    EXPECT_TRUE(tree.update(50));
+    {
+        ProgressDialogAdapter tree(panel, ProgressDialogAdapter::Run::Tree);
+        EXPECT_EQ(tree.dialog()->GetTitle(), "Tree generation running");
+        EXPECT_EQ(tree.dialog()->GetMessage(), "Tree progress (nonlinear)");
+        EXPECT_EQ(tree.dialog()->FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_TRUE(tree.update(50));
+    }
+    ProgressDialogAdapter copy(panel, ProgressDialogAdapter::Run::CopyFile);
+    EXPECT_EQ(copy.dialog()->GetTitle(), "Reading data file");
+    EXPECT_EQ(copy.dialog()->GetMessage(), "Reading the copy matrix");
+    EXPECT_NE(copy.dialog()->FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_TRUE(copy.update(30));
+}
+
+// Cancel pressed while a copy matrix is read: the read stops and the data set keeps the
+// matrix it had.
+TEST_F(ProgressDialogTest, CancelStopsACopyFileReadAndKeepsTheMatrix) {
+    const kiv::Data* matrix = data.d.get();
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::CopyFile);
+    Steered steered(&dialog, 2, [&] { pressCancel(dialog.dialog()); });
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.readCopyFile(&steered));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(steered.calls, 3);
+    EXPECT_TRUE(data.lastStopped());
+    EXPECT_EQ(data.d.get(), matrix);
 }
 
 // Cancel pressed after sampling iteration 35: the file holds the head, the comment, the
@@ -112,6 +133,8 @@ TEST_F(ProgressDialogTest, CancelStopsTheRunAndKeepsWhatWasWritten) {
     EXPECT_FALSE(data.runMCMC(&steered));
     EXPECT_THAT(testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("success!")));
     EXPECT_EQ(steered.calls, 1 + 20 + 36);  // no update after the one that said stop
+    EXPECT_TRUE(data.lastStopped());
+    EXPECT_EQ(data.lastFailure(), "");  // nothing to blame
     const std::string text = readWhole(dir.file("run.xml"));
     EXPECT_THAT(text, HasSubstr("<comment></comment>\n"));
     EXPECT_EQ(count(text, "<Iteration>"), 4);

@@ -61,9 +61,14 @@ TEST_F(TraceSourceTest, AFailedReadIsReportedOnceForItsFile) {
     EXPECT_EQ(source.update(data, true), Outcome::Failed);
     EXPECT_EQ(source.update(data, true), Outcome::Absent);
     EXPECT_TRUE(TraceSource::shown(data).empty());
+    const std::string path = test::fixture("plots_mcmc_cut.xml");
     EXPECT_EQ(TraceSource::failureMessage(data, 1),
               "The MCMC traces of data set 1 could not be read from plots_mcmc_cut.xml; none "
-              "are shown for it.");
+              "are shown for it.\n\nIndividual Z not recognised!\nOptions are: A B C D \n" +
+                  path +
+                  ": iteration block 2: State creation error: name not found!\nState creation "
+                  "error: name not found!\nNo MCMC traces kept from " +
+                  path);
     data.setMcmcName("inputdata_mcmc3.xml");
     EXPECT_EQ(source.update(data, true), Outcome::Read);
 }
