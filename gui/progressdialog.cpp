@@ -17,39 +17,45 @@ bool ProgressDialogAdapter::update(int percent) {
     return dlg->Update(percent);
 }
 
-wxString ProgressDialogAdapter::title(Run run) {
+namespace {
+
+struct Look {
+    const char* title;
+    const char* message;
+    int style;
+};
+
+const Look& lookOf(ProgressDialogAdapter::Run run) {
+    static const Look mcmc{"MCMC running", "MCMC progress",
+                           wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                               wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME};
+    static const Look tree{"Tree generation running", "Tree progress (nonlinear)",
+                           wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME};
+    static const Look copy{
+        "Reading data file", "Reading the copy matrix",
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME};
     switch (run) {
-        case Run::Mcmc:
-            return "MCMC running";
-        case Run::Tree:
-            return "Tree generation running";
+        case ProgressDialogAdapter::Run::Mcmc:
+            return mcmc;
+        case ProgressDialogAdapter::Run::Tree:
+            return tree;
         default:
-            return "Reading data file";
+            return copy;
     }
+}
+
+}  // namespace
+
+wxString ProgressDialogAdapter::title(Run run) {
+    return lookOf(run).title;
 }
 
 wxString ProgressDialogAdapter::message(Run run) {
-    switch (run) {
-        case Run::Mcmc:
-            return "MCMC progress";
-        case Run::Tree:
-            return "Tree progress (nonlinear)";
-        default:
-            return "Reading the copy matrix";
-    }
+    return lookOf(run).message;
 }
 
 int ProgressDialogAdapter::style(Run run) {
-    switch (run) {
-        case Run::Mcmc:
-            return wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-                   wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
-        case Run::Tree:
-            return wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME;
-        default:
-            return wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-                   wxPD_REMAINING_TIME;
-    }
+    return lookOf(run).style;
 }
 
 // The data set's runs under their dialogs. They live here, not with the rest of InputData,

@@ -3,9 +3,7 @@
 // refused with its status line and a message box that says what is wrong, and the
 // workspace loaded before, with what the display shows, stays as it was.
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
 #include <wx/checkbox.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <string>
@@ -23,19 +21,6 @@
 
 namespace kiv::test {
 namespace {
-
-// The picture the display composes of its shown panels.
-wxImage pictureOf(KivDisplay* display) {
-    const wxSize s = display->GetClientSize();
-    wxBitmap bmp(s.x > 0 ? s.x : 1, s.y > 0 ? s.y : 1);
-    {
-        wxMemoryDC dc(bmp);
-        dc.SetBackground(*wxGREEN_BRUSH);
-        dc.Clear();
-        display->show(dc);
-    }
-    return bmp.ConvertToImage();
-}
 
 // What the main window shows of the data set: the view, the View menu, the panels, the
 // picture.
@@ -58,7 +43,7 @@ struct Shown {
                 w->showYlab->GetValue(),
                 w->showXtree->GetValue(),
                 w->showYtree->GetValue(),
-                pictureOf(d)};
+                drawnBy(d)};
     }
     bool operator==(const Shown& o) const {
         return view == o.view && dataOn == o.dataOn && dataTicked == o.dataTicked &&

@@ -56,7 +56,9 @@ inline void leftClickAt(wxWindow* w, int x, int y) {
     w->ProcessWindowEvent(ev);
 }
 
-inline wxImage drawnBy(wxVirtualPanel* panel) {
+// (Any window with show(wxDC&): the panels, and the display composing them.)
+template <class Panel>
+wxImage drawnBy(Panel* panel) {
     const wxSize s = panel->GetClientSize();
     wxBitmap bmp(s.x > 0 ? s.x : 1, s.y > 0 ? s.y : 1);
     {
