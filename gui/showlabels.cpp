@@ -11,15 +11,11 @@
 #include "gui/heatmaprender.h"
 #include "gui/inputdata.h"
 #include "gui/labelplacement.h"
+#include "gui/labelstamps.h"
 #include "gui/visgrid.h"
 #include "kiv/node.h"
 
 namespace {
-
-wxFont labelFont(int points) {
-    if (points < 1) points = 1;
-    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-}
 
 void usePen(wxDC& dc, const wxColour& c) {
     dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
@@ -109,43 +105,37 @@ void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
 void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
     const std::vector<int>* order = dat->getorder();
     const int g = visgrid->labelgap;
-    const int s = drawsize;
-    const wxFont big = labelFont(s), small = labelFont(smallSize(s));
+    const int s = drawsize, small = smallSize(s);
     for (std::size_t k = 0; k < textpts.size() && k < order->size(); ++k) {
         if (!labelDrawn(textpts, k)) continue;
         const int p = textpts[k];
         const int i = (*order)[k];
         const wxString name = dat->getName(i);
-        const wxSize t = extentOf(dc, name, drawsize);
+        const wxSize t = extentOf(dc, name, s);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
         wxString range;
         if (continent) {
             range = dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat);
-            dc.SetFont(small);
-            dc.GetTextExtent(range, &rw, &rh);
-            dc.SetFont(big);
+            const wxSize r = extentOf(dc, range, small);
+            rw = r.x;
+            rh = r.y;
         }
         if (!isylab) {
-            dc.DrawText(name, W - g - tw, pixelOf(p - 1.3 * s));
-            if (continent) {
-                dc.SetFont(small);
-                dc.DrawText(range, W - g - rw, pixelOf(p - 1.3 * s - 0.3 * rh + th));
-                dc.SetFont(big);
-            }
+            stamps.draw(dc, name, s, 0, W - g - tw, pixelOf(p - 1.3 * s));
+            if (continent)
+                stamps.draw(dc, range, small, 0, W - g - rw, pixelOf(p - 1.3 * s - 0.3 * rh + th));
             if (!visgrid->useClassificationLabels) {
                 const int y = pixelOf(p - 0.5 * s);
                 dc.DrawLine(W + 2 - g, y, W, y);
             }
         } else {
             if (continent) {
-                dc.DrawRotatedText(name, pixelOf(p + 0.5 * th), H - g - tw, 270);
-                dc.SetFont(small);
-                dc.DrawRotatedText(range, pixelOf(p + 0.3 * rh - 0.5 * th), H - g - rw, 270);
-                dc.SetFont(big);
+                stamps.draw(dc, name, s, 270, pixelOf(p + 0.5 * th), H - g - tw);
+                stamps.draw(dc, range, small, 270, pixelOf(p + 0.3 * rh - 0.5 * th), H - g - rw);
             } else {
-                dc.DrawRotatedText(name, pixelOf(p + 0.2 * th), H - g - tw, 270);
+                stamps.draw(dc, name, s, 270, pixelOf(p + 0.2 * th), H - g - tw);
             }
             if (!visgrid->useClassificationLabels) {
                 const int x = pixelOf(p - 0.5 * s);
@@ -161,7 +151,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
     const std::vector<int>* order = dat->getorder();
     const int g = visgrid->labelgap;
     const double A = static_cast<double>(axisLength());
-    const wxFont big = labelFont(drawsize), small = labelFont(smallSize(drawsize));
+    const int s = drawsize, small = smallSize(drawsize);
     const long P = dat->getNumPops();
     const int G = dat->getNumContinents();
     for (long k = 0; k < P; ++k) {
@@ -171,7 +161,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (!(f >= 0 && f <= 1)) continue;
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
-        const wxSize t = extentOf(dc, name, drawsize);
+        const wxSize t = extentOf(dc, name, s);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         if (tw == 0 || th == 0) continue;
@@ -181,9 +171,9 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (static_cast<std::size_t>(k) < order->size())
             range = dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
                                         isylab, visgrid->scaleformat);
-        dc.SetFont(small);
-        dc.GetTextExtent(range, &rw, &rh);
-        dc.SetFont(big);
+        const wxSize r = extentOf(dc, range, small);
+        rw = r.x;
+        rh = r.y;
         const bool perp = visgrid->perpPopLabels;
         double offset = 0;
         if (!isylab && !perp) offset = continent ? 0.25 : 0.5;
@@ -191,37 +181,22 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (isylab && !perp) offset = cont && !dat->getUseMod() ? -0.25 : 0;
         const double P0 = f * A + offset * th;
         if (!isylab && !perp) {
-            dc.DrawText(name, W - g - tw, pixelOf(P0 - th));
-            if (continent) {
-                dc.SetFont(small);
-                dc.DrawText(range, W - g - rw, pixelOf(P0));
-                dc.SetFont(big);
-            }
+            stamps.draw(dc, name, s, 0, W - g - tw, pixelOf(P0 - th));
+            if (continent) stamps.draw(dc, range, small, 0, W - g - rw, pixelOf(P0));
         } else if (!isylab) {
-            dc.DrawRotatedText(name, W - g - th, pixelOf(P0 + 0.5 * tw), 90);
+            stamps.draw(dc, name, s, 90, W - g - th, pixelOf(P0 + 0.5 * tw));
         } else if (!perp) {
-            dc.DrawRotatedText(name, pixelOf(P0 + 0.5 * th), H - g - tw, 270);
-            if (continent) {
-                dc.SetFont(small);
-                dc.DrawRotatedText(range, pixelOf(P0 + 0.3 * rh - 0.5 * th), H - g - rw, 270);
-                dc.SetFont(big);
-            }
+            stamps.draw(dc, name, s, 270, pixelOf(P0 + 0.5 * th), H - g - tw);
+            if (continent)
+                stamps.draw(dc, range, small, 270, pixelOf(P0 + 0.3 * rh - 0.5 * th), H - g - rw);
         } else {
-            dc.DrawText(name, pixelOf(P0 - 0.5 * tw), H - g - th);
+            stamps.draw(dc, name, s, 0, pixelOf(P0 - 0.5 * tw), H - g - th);
         }
     }
 }
 
 wxSize ShowLabels::extentOf(wxDC& dc, const wxString& text, int points) {
-    if (extents.size() > 100000) extents.clear();
-    const auto key = std::make_pair(points, text);
-    const auto known = extents.find(key);
-    if (known != extents.end()) return known->second;
-    dc.SetFont(labelFont(points));
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent(text, &w, &h);
-    extents[key] = wxSize(w, h);
-    return wxSize(w, h);
+    return stamps.extent(dc, text, points);
 }
 
 int ShowLabels::widestLabel(wxDC& dc, int points) {

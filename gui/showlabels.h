@@ -4,10 +4,9 @@
 #include <wx/gdicmn.h>
 
 #include <cstdint>
-#include <map>
-#include <utility>
 #include <vector>
 
+#include "gui/labelstamps.h"
 #include "gui/panelpicture.h"
 #include "gui/virtualpanel.h"
 
@@ -61,14 +60,14 @@ class ShowLabels : public wxVirtualPanel {
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
     // The extent of text in the label font of the given size, measured once per size: a
-    // strip measures the same names on every drawing. Selects that font when it measures.
+    // strip measures the same names on every drawing.
     wxSize extentOf(wxDC& dc, const wxString& text, int points);
     // The longest extent across the strip, at the given label size, of what the labels
     // draw: names and continent ranges (names across for perpendicular population labels).
     int widestLabel(wxDC& dc, int points);
     int fittedTextSize(wxDC& dc, int W, int H);
 
-    std::map<std::pair<int, wxString>, wxSize> extents;
+    LabelStamps stamps;
     int mysize = 50;
     wxPanel* m_parent;
     InputData* dat;

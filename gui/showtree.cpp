@@ -1,6 +1,9 @@
 #include "gui/showtree.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
+
+#include <vector>
 
 #include "gui/errorbox.h"
 #include "gui/heatmaprender.h"
@@ -18,6 +21,26 @@ const wxColour kGrey(155, 155, 155);
 void usePen(wxDC& dc, const wxColour& c, int width) {
     dc.SetPen(wxPen(c, width, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
+}
+
+// Lines from..to of one colour, in the pen already chosen: as one path where the context
+// allows it, since stroking thousands of lines one by one costs far more than one stroke.
+void strokeLines(wxDC& dc, const std::vector<TreeSegment>& lines, std::size_t from,
+                 std::size_t to) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc == nullptr) {
+        for (std::size_t k = from; k < to; ++k)
+            dc.DrawLine(lines[k].x0, lines[k].y0, lines[k].x1, lines[k].y1);
+        return;
+    }
+    std::vector<wxPoint2DDouble> begins, ends;
+    begins.reserve(to - from);
+    ends.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k) {
+        begins.emplace_back(lines[k].x0, lines[k].y0);
+        ends.emplace_back(lines[k].x1, lines[k].y1);
+    }
+    gc->StrokeLines(begins.size(), begins.data(), ends.data());
 }
 
 }  // namespace
@@ -122,14 +145,14 @@ void ShowTree::show(wxDC& dc) {
         const int a = isylab ? r.x : r.y, d = isylab ? r.y : r.x;
         addLine(segments.empty() ? kGreySegment : segments.back().colour, a, d, a, rootStemEnd(g));
     }
+    const std::vector<TreeSegment> lines = withoutRepeats(segments);
     const int width = treePenWidth(visgrid->treewidth);
-    int current = -1;
-    for (const TreeSegment& s : withoutRepeats(segments)) {
-        if (s.colour != current) {
-            usePen(dc, s.colour == kBlackSegment ? *wxBLACK : kGrey, width);
-            current = s.colour;
-        }
-        dc.DrawLine(s.x0, s.y0, s.x1, s.y1);
+    for (std::size_t from = 0; from < lines.size();) {
+        std::size_t to = from;
+        while (to < lines.size() && lines[to].colour == lines[from].colour) ++to;
+        usePen(dc, lines[from].colour == kBlackSegment ? *wxBLACK : kGrey, width);
+        strokeLines(dc, lines, from, to);
+        from = to;
     }
 }
 

@@ -281,6 +281,31 @@ void BM_LabelStrips(benchmark::State& state) {
     showPanels(state, {s.display->labelX, s.display->labelY});
 }
 
+// The first drawing of both strips, by strips that have never measured or laid out a name:
+// what a change of label size or a newly loaded data set costs.
+void BM_LabelStripsFirstDraw(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    ShowLabels* shown[] = {s.display->labelX, s.display->labelY};
+    std::vector<std::unique_ptr<Canvas>> canvases;
+    for (ShowLabels* p : shown) canvases.push_back(std::make_unique<Canvas>(p->GetClientSize()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ShowLabels*> fresh;
+        for (ShowLabels* p : shown) {
+            auto* strip = new ShowLabels(&s.data, s.display->visgrid, p == s.display->labelY,
+                                         s.display, wxID_ANY);
+            strip->SetSize(p->GetRect());
+            fresh.push_back(strip);
+        }
+        state.ResumeTiming();
+        for (std::size_t k = 0; k < fresh.size(); ++k) fresh[k]->show(canvases[k]->dc);
+        state.PauseTiming();
+        for (ShowLabels* strip : fresh) delete strip;
+        state.ResumeTiming();
+    }
+    reportMemory(state);
+}
+
 // A repaint of both strips and both trees on screen when nothing they show has changed (a
 // scroll step, a window uncovered): each copies its kept picture.
 void BM_LabelsAndTreesRepaint(benchmark::State& state) {
@@ -337,6 +362,7 @@ BENCHMARK(BM_ScrollStep)->Apply(sizes);
 BENCHMARK(BM_TreeClick)->Apply(sizes);
 BENCHMARK(BM_LabelsAndTrees)->Apply(sizes);
 BENCHMARK(BM_LabelStrips)->Apply(sizes);
+BENCHMARK(BM_LabelStripsFirstDraw)->Apply(sizes);
 BENCHMARK(BM_TreePanels)->Apply(sizes);
 BENCHMARK(BM_LeftLabels)->Apply(sizes);
 BENCHMARK(BM_LabelsAndTreesRepaint)->Apply(sizes);

@@ -1,0 +1,116 @@
+#include "gui/labelstamps.h"
+
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/math.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Room around the text's extent for ink that reaches past it.
+constexpr int kPad = 2;
+// Kept pictures are forgotten together once they hold this many pixels (about 64 MB).
+constexpr long long kMaxKeptPixels = 16LL * 1024 * 1024;
+// Texts kept measured before the measurements are forgotten together.
+constexpr std::size_t kMaxExtents = 100000;
+
+bool isQuarterTurn(int angle) {
+    return angle == 90 || angle == 270;
+}
+
+wxImage transparentImage(int width, int height) {
+    wxImage image(width, height, false);
+    image.InitAlpha();
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::memset(image.GetData(), 0, 3 * pixels);
+    std::memset(image.GetAlpha(), 0, pixels);
+    return image;
+}
+
+}  // namespace
+
+wxFont labelFont(int points) {
+    if (points < 1) points = 1;
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+wxSize LabelStamps::extent(wxDC& dc, const wxString& text, int points) {
+    if (extents.size() > kMaxExtents) extents.clear();
+    const auto key = std::make_pair(points, text);
+    const auto known = extents.find(key);
+    if (known != extents.end()) return known->second;
+    const wxFont kept = dc.GetFont();
+    dc.SetFont(labelFont(points));
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    dc.SetFont(kept);
+    return extents[key] = wxSize(w, h);
+}
+
+void LabelStamps::draw(wxDC& dc, const wxString& text, int points, int angle, int x, int y) {
+    if (text.empty()) return;
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc == nullptr) {
+        // A context without a graphics context draws the text itself.
+        const wxFont kept = dc.GetFont();
+        dc.SetFont(labelFont(points));
+        if (angle == 0)
+            dc.DrawText(text, x, y);
+        else
+            dc.DrawRotatedText(text, x, y, angle);
+        dc.SetFont(kept);
+        return;
+    }
+    const Stamp& s = stampFor(dc, text, points, angle);
+    if (s.width <= 0 || s.height <= 0) return;
+    gc->DrawBitmap(s.picture, x + s.dx, y + s.dy, s.width, s.height);
+}
+
+const LabelStamps::Stamp& LabelStamps::stampFor(wxDC& dc, const wxString& text, int points,
+                                                int angle) {
+    Key key(points, angle, text);
+    const auto known = stamps.find(key);
+    if (known != stamps.end()) return known->second;
+    Stamp made = makeStamp(dc, text, points, angle);
+    forgetIfFull(static_cast<long long>(made.width) * made.height);
+    return stamps.emplace(std::move(key), std::move(made)).first->second;
+}
+
+// The text drawn into a transparent picture as it would be drawn onto the strip: a
+// quarter-turned text is laid out turned rather than turned as pixels afterwards.
+LabelStamps::Stamp LabelStamps::makeStamp(wxDC& dc, const wxString& text, int points, int angle) {
+    const wxSize e = extent(dc, text, points);
+    Stamp s;
+    if (e.x <= 0 || e.y <= 0) return s;
+    const bool turned = isQuarterTurn(angle);
+    s.width = (turned ? e.y : e.x) + 2 * kPad;
+    s.height = (turned ? e.x : e.y) + 2 * kPad;
+    // Where the text's anchor lies in the picture.
+    int ax = kPad, ay = kPad;
+    if (angle == 270) ax = e.y + kPad;
+    if (angle == 90) ay = e.x + kPad;
+    s.dx = -ax;
+    s.dy = -ay;
+    wxImage image = transparentImage(s.width, s.height);
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        if (!gc) return Stamp{};
+        gc->SetFont(labelFont(points), *wxBLACK);
+        if (angle == 0)
+            gc->DrawText(text, ax, ay);
+        else
+            gc->DrawText(text, ax, ay, wxDegToRad(angle));
+    }
+    s.picture = wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmapFromImage(image);
+    return s;
+}
+
+void LabelStamps::forgetIfFull(long long addedPixels) {
+    if (keptPixels + addedPixels > kMaxKeptPixels) {
+        stamps.clear();
+        keptPixels = 0;
+    }
+    keptPixels += addedPixels;
+}
