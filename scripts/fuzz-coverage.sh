@@ -27,8 +27,10 @@ for t in "${targets[@]}"; do
   corpus=${FUZZ_CORPUS_ROOT:-build-fuzz/run}/$t/corpus
   [ -d "$corpus" ] || corpus=fuzz/corpus/$t
   rm -f build-fuzzcov/"$t".profraw
+  inputs=("$corpus")
+  [ -d fuzz/regressions/"$t" ] && inputs+=(fuzz/regressions/"$t")
   LLVM_PROFILE_FILE=build-fuzzcov/$t.profraw build-fuzzcov/kiv_fuzz_"$t" -runs=0 \
-    -close_fd_mask=3 "$corpus" fuzz/regressions/"$t" >/dev/null 2>&1
+    -close_fd_mask=3 "${inputs[@]}" >/dev/null 2>&1
   llvm-profdata merge -sparse build-fuzzcov/"$t".profraw -o build-fuzzcov/"$t".profdata
   echo "== $t ($(ls "$corpus" | wc -l) inputs from $corpus)"
   # shellcheck disable=SC2086
