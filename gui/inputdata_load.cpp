@@ -1,6 +1,7 @@
 // Loading the copy matrix, the MCMC result file and a tree file into the data set.
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "gui/errorrecorder.h"
 #include "gui/inputdata.h"
@@ -122,6 +123,12 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         return false;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
+        return false;
+    } catch (const std::bad_alloc&) {
+        // The matrix, its backup and the display's copy are each N x N values.
+        std::cerr << "There is not enough memory to read the data file " << path
+                  << ": the data set keeps three copies of its matrix of N x N values."
+                  << std::endl;
         return false;
     }
 }

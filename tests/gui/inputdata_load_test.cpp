@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 
 #include "gui/inputdata.h"
 #include "gui/runprogress.h"
@@ -183,6 +189,53 @@ TEST(ReadCopyFile, AStopAtAnyUpdateLeavesTheWorkspaceAsItWas) {
         EXPECT_EQ(data.d.get(), matrix);
         EXPECT_TRUE(test::workspaceOf(data) == before) << "the workspace changed";
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The address space this process uses now, in bytes.
+rlim_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A matrix that fits on disk but not in the memory left is refused with a message that says
+// so, and the workspace loaded before stays. Run in a child process whose address space is
+// capped a little above what it already uses.
+TEST(ReadCopyFile, AMatrixTooLargeForTheMemoryLeftIsRefusedWithAMessage) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    TempDir dir;
+    writeSquare(dir.file("large.csv"), 1500);  // 18 MB a copy of the matrix
+    const auto loadUnderCap = [&] {
+        InputData data;
+        if (!loadTreeDataSet(data)) std::exit(2);
+        const test::Workspace before = test::workspaceOf(data);
+        test::nameFile(&data.copydir, &data.copyfile, dir.file("large.csv"));
+        data.setUseFixed(false);
+        const rlimit cap{addressSpaceInUse() + (24u << 20), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) std::exit(3);
+        std::cout.setstate(std::ios::failbit);
+        const bool read = data.readCopyFile();
+        if (read) std::exit(4);
+        if (data.lastFailure().find("There is not enough memory to read the data file") ==
+            std::string::npos)
+            std::exit(5);
+        if (!(test::workspaceOf(data) == before)) std::exit(6);
+        std::exit(0);
+    };
+    EXPECT_EXIT(loadUnderCap(), ::testing::ExitedWithCode(0), "not enough memory");
 }
 
 // The outcome of the last load is its own: a success after a failure clears the reason.
