@@ -10,16 +10,8 @@
 
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
+#include "gui/rgbcolour.h"
 #include "gui/visgrid.h"
-
-wxColour toColour(Rgb c) {
-    return wxColour(c.r, c.g, c.b);
-}
-
-Rgb toRgb(const wxColour& c) {
-    if (!c.IsOk()) return kRgbBlack;
-    return Rgb{c.Red(), c.Green(), c.Blue()};
-}
 
 namespace {
 

@@ -105,8 +105,4 @@ class Heatmap : public wxVirtualPanel {
     long scanCount = 0;
 };
 
-wxColour toColour(Rgb c);
-// The triple of c; black for a colour that is not set.
-Rgb toRgb(const wxColour& c);
-
 #endif

@@ -9,10 +9,10 @@
 
 #include "gui/classification.h"
 #include "gui/errorbox.h"
-#include "gui/heatmap.h"
 #include "gui/inputdata.h"
 #include "gui/labelcolours.h"
 #include "gui/organiseframe.h"
+#include "gui/rgbcolour.h"
 #include "gui/wholedisplay.h"
 
 namespace {
@@ -23,7 +23,6 @@ constexpr int kGuessId = 3;
 constexpr int kNewColoursId = 4;
 constexpr int kLabelCol = 1;
 constexpr int kColourCol = 2;
-
 
 std::vector<LabelRow> rowsOf(const InputData& data, const LabelColours* display) {
     std::vector<LabelRow> rows;

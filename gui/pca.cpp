@@ -15,13 +15,9 @@
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
 #include "gui/plotcontrols.h"
+#include "gui/rgbcolour.h"
 
 namespace {
-
-wxColour toColour(kiv::PlotRgb c) {
-    return wxColour(static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
-                    static_cast<unsigned char>(c.b));
-}
 
 wxArrayString toArray(const std::vector<std::string>& texts) {
     wxArrayString out;

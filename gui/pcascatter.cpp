@@ -9,8 +9,8 @@ namespace kiv {
 
 namespace {
 
-int channel(double v) {
-    return static_cast<int>(v);
+unsigned char channel(double v) {
+    return static_cast<unsigned char>(static_cast<int>(v));
 }
 
 double largestMagnitude(const std::vector<double>& values) {
@@ -21,7 +21,7 @@ double largestMagnitude(const std::vector<double>& values) {
 
 }  // namespace
 
-PlotRgb getColNorm(double v) {
+Rgb getColNorm(double v) {
     if (v <= -0.000001) return {255, 255, 255};
     if (v <= 0) return {255, 255, 0};
     // Each band is 0.2 wide; t is reduced by repeated subtraction, so band edges fall where
@@ -40,7 +40,7 @@ PlotRgb getColNorm(double v) {
     return {0, 0, 255};
 }
 
-PlotRgb getCol(int i, int numpops) {
+Rgb getCol(int i, int numpops) {
     if (numpops == 1) return {0, 255, 0};
     if (numpops <= 0) return {0, 0, 0};
     return getColNorm(static_cast<double>(i) / numpops);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/plotpixels.h"
+#include "gui/rgb.h"
 
 // What the PCA scatter panel draws, without a display: the colour of a population, the
 // axes through the centre, where each individual's disc goes, where the value labels, axis
@@ -13,18 +14,13 @@
 
 namespace kiv {
 
-struct PlotRgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const PlotRgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
 // The colour scale over 0 .. 1 in five bands: yellow, red, magenta, blue, cyan, green;
 // white below 0, yellow at 0, black above the last band or for a value that is not a
 // number.
-PlotRgb getColNorm(double v);
+Rgb getColNorm(double v);
 // The colour of population index i among numpops populations: green when there is one,
 // getColNorm(i / numpops) otherwise (black when there are none).
-PlotRgb getCol(int i, int numpops);
+Rgb getCol(int i, int numpops);
 
 // Legend places, in the order of the legend location box.
 enum PcaLegendLocation { kBottomRight = 0, kBottomLeft = 1, kTopRight = 2, kTopLeft = 3 };

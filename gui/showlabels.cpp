@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "gui/errorbox.h"
-#include "gui/heatmap.h"
 #include "gui/heatmaprender.h"
 #include "gui/inputdata.h"
 #include "gui/labelplacement.h"
 #include "gui/labelstamps.h"
+#include "gui/rgbcolour.h"
 #include "gui/visgrid.h"
 #include "kiv/node.h"
 

@@ -17,6 +17,7 @@
 #include "gui/inputdata_format.h"
 #include "gui/openerlink.h"
 #include "gui/organisecommands.h"
+#include "gui/rgbcolour.h"
 #include "gui/scale.h"
 #include "gui/showlabels.h"
 #include "gui/showtree.h"

@@ -10,7 +10,7 @@ namespace {
 TEST(PcaColours, ColourScaleBands) {
     struct Case {
         double v;
-        PlotRgb rgb;
+        Rgb rgb;
     } cases[] = {
         {-0.5, {255, 255, 255}}, {-1e-7, {255, 255, 0}},
         {0, {255, 255, 0}},      {0.1, {255, 127, 0}},
@@ -21,18 +21,18 @@ TEST(PcaColours, ColourScaleBands) {
         {1.01, {0, 0, 0}},       {std::numeric_limits<double>::quiet_NaN(), {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const PlotRgb got = getColNorm(c.v);
-        EXPECT_EQ(got, c.rgb) << c.v << " gave " << got.r << "," << got.g << "," << got.b;
+        const Rgb got = getColNorm(c.v);
+        EXPECT_EQ(got, c.rgb) << c.v << " gave " << +got.r << "," << +got.g << "," << +got.b;
     }
 }
 
 TEST(PcaColours, PopulationColours) {
-    EXPECT_EQ(getCol(0, 1), (PlotRgb{0, 255, 0}));
-    EXPECT_EQ(getCol(0, 2), (PlotRgb{255, 255, 0}));
-    EXPECT_EQ(getCol(1, 2), (PlotRgb{127, 0, 255}));
-    const PlotRgb five[] = {{255, 255, 0}, {255, 0, 0}, {255, 0, 255}, {0, 0, 255}, {0, 255, 254}};
+    EXPECT_EQ(getCol(0, 1), (Rgb{0, 255, 0}));
+    EXPECT_EQ(getCol(0, 2), (Rgb{255, 255, 0}));
+    EXPECT_EQ(getCol(1, 2), (Rgb{127, 0, 255}));
+    const Rgb five[] = {{255, 255, 0}, {255, 0, 0}, {255, 0, 255}, {0, 0, 255}, {0, 255, 254}};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(getCol(i, 5), five[i]) << i;
-    EXPECT_EQ(getCol(0, 0), (PlotRgb{0, 0, 0}));  // no population names
+    EXPECT_EQ(getCol(0, 0), (Rgb{0, 0, 0}));  // no population names
 }
 
 // On a 1000 x 1000 panel the box runs from 100 to 900 each way, centred on 500.
