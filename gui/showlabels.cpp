@@ -111,14 +111,14 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
         const int p = textpts[k];
         const int i = (*order)[k];
         const wxString name = dat->getName(i);
-        const wxSize t = extentOf(dc, name, s);
+        const wxSize t = stamps.extent(dc, name, s);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
         wxString range;
         if (continent) {
             range = dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat);
-            const wxSize r = extentOf(dc, range, small);
+            const wxSize r = stamps.extent(dc, range, small);
             rw = r.x;
             rh = r.y;
         }
@@ -161,7 +161,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (!(f >= 0 && f <= 1)) continue;
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
-        const wxSize t = extentOf(dc, name, s);
+        const wxSize t = stamps.extent(dc, name, s);
         const wxCoord tw = t.x, th = t.y;
         wxCoord rw = 0, rh = 0;
         if (tw == 0 || th == 0) continue;
@@ -171,7 +171,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (static_cast<std::size_t>(k) < order->size())
             range = dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
                                         isylab, visgrid->scaleformat);
-        const wxSize r = extentOf(dc, range, small);
+        const wxSize r = stamps.extent(dc, range, small);
         rw = r.x;
         rh = r.y;
         const bool perp = visgrid->perpPopLabels;
@@ -195,17 +195,13 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
     }
 }
 
-wxSize ShowLabels::extentOf(wxDC& dc, const wxString& text, int points) {
-    return stamps.extent(dc, text, points);
-}
-
 int ShowLabels::widestLabel(wxDC& dc, int points) {
     const std::vector<int>* order = dat->getorder();
     const bool mod = dat->getUseMod();
     const int G = dat->getNumContinents();
     int widest = 0;
     const auto see = [&](const wxString& text, int size, bool across) {
-        const wxSize e = extentOf(dc, text, size);
+        const wxSize e = stamps.extent(dc, text, size);
         widest = std::max(widest, across ? e.y : e.x);
     };
     if (visgrid->usePopLabels) {

@@ -59,14 +59,12 @@ class ShowLabels : public wxVirtualPanel {
     void drawIndividualLabels(wxDC& dc, int W, int H);
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
-    // The extent of text in the label font of the given size, measured once per size: a
-    // strip measures the same names on every drawing.
-    wxSize extentOf(wxDC& dc, const wxString& text, int points);
     // The longest extent across the strip, at the given label size, of what the labels
     // draw: names and continent ranges (names across for perpendicular population labels).
     int widestLabel(wxDC& dc, int points);
     int fittedTextSize(wxDC& dc, int W, int H);
 
+    // The labels' texts, measured and drawn once per size and direction.
     LabelStamps stamps;
     int mysize = 50;
     wxPanel* m_parent;

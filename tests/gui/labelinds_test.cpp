@@ -13,6 +13,7 @@
 #include "gui/inputdata.h"
 #include "gui/labelcolours.h"
 #include "gui/organisecommands.h"
+#include "gui/support/grid_input.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/organise_fixture.h"
 #include "gui/support/organise_windows.h"
@@ -23,6 +24,7 @@
 namespace kiv {
 namespace {
 
+using test::column;
 using test::CountingOpener;
 using test::ModalAnswerer;
 using test::openWindows;
@@ -75,12 +77,6 @@ class AnsweringChooser : public ColourChooser {
 
 wxColour wx(Rgb c) {
     return wxColour(c.r, c.g, c.b);
-}
-
-std::vector<wxString> column(wxGrid* grid, int col) {
-    std::vector<wxString> out;
-    for (int r = 0; r < grid->GetNumberRows(); ++r) out.push_back(grid->GetCellValue(r, col));
-    return out;
 }
 
 std::vector<wxColour> colours(wxGrid* grid) {

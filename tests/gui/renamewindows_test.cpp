@@ -11,6 +11,7 @@
 #include "gui/nameswindow.h"
 #include "gui/organisecommands.h"
 #include "gui/popswindow.h"
+#include "gui/support/grid_input.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/organise_fixture.h"
 #include "gui/support/organise_windows.h"
@@ -20,18 +21,13 @@
 namespace kiv {
 namespace {
 
+using test::column;
 using test::CountingOpener;
 using test::loadOrganiseDataSet;
 using test::ModalAnswerer;
 using test::openWindows;
 using test::press;
 using test::pumpFor;
-
-std::vector<wxString> column(wxGrid* grid, int col) {
-    std::vector<wxString> out;
-    for (int r = 0; r < grid->GetNumberRows(); ++r) out.push_back(grid->GetCellValue(r, col));
-    return out;
-}
 
 std::vector<wxString> namesOf(const InputData& data) {
     std::vector<wxString> out;

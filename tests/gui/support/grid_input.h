@@ -1,14 +1,24 @@
 #ifndef KIV_TESTS_GUI_SUPPORT_GRID_INPUT_H
 #define KIV_TESTS_GUI_SUPPORT_GRID_INPUT_H
 
-// Clicks and typing into the cells of a grid through the X server, as a user does them.
+// Clicks and typing into the cells of a grid through the X server, as a user does them, and
+// reading what its cells show.
 
 #include <wx/grid.h>
 #include <wx/uiaction.h>
 
+#include <vector>
+
 #include "gui/support/wxtest_support.h"
 
 namespace kiv::test {
+
+// The texts of column col, row by row.
+inline std::vector<wxString> column(wxGrid* grid, int col) {
+    std::vector<wxString> out;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) out.push_back(grid->GetCellValue(r, col));
+    return out;
+}
 
 // The middle of cell (row, col) of grid on the screen.
 inline wxPoint cellOnScreen(wxGrid* grid, int row, int col) {
