@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build and test Kivra GUI (clang and its runtime for
 # the fuzz targets, llvm for their coverage), and generates the decimal-comma locale
-# (de_DE.UTF-8) that the locale tests run under.
-# Does nothing when everything is already in place.
+# (de_DE.UTF-8) that the locale tests run under. With --run, only what building and running
+# the program needs. Does nothing when everything is already in place.
 set -euo pipefail
 
-packages=(
+# What building and running the program needs.
+run_packages=(
   cmake g++ make pkg-config
-  libgsl-dev libeigen3-dev libwxgtk3.2-dev
+  libgsl-dev libeigen3-dev libspectra-dev libwxgtk3.2-dev
+)
+# What the tests, benchmarks and fuzzing add: window tests run on a private Xvfb, some with
+# openbox as their window manager, and type into real dialogs through xdotool.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils xdotool
   locales
   clang libclang-rt-14-dev llvm
 )
+
+packages=("${run_packages[@]}")
+with_tests=1
+if [ "${1:-}" = "--run" ]; then
+  with_tests=0
+else
+  packages+=("${test_packages[@]}")
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -42,4 +55,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-generate_test_locale
+[ "$with_tests" -eq 1 ] && generate_test_locale
+exit 0
