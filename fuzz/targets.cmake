@@ -19,6 +19,7 @@ if(TARGET kivlogic)
   target_compile_definitions(kiv_fuzz_settings_check INTERFACE KIV_FUZZ_SETTINGS)
 endif()
 
+if(KIV_BUILD_TESTS)
 add_executable(kiv_fuzz_replay_test fuzz/replay_test.cpp)
 target_link_libraries(kiv_fuzz_replay_test PRIVATE kiv_fuzz_checks GTest::gtest GTest::gtest_main)
 if(TARGET kiv_fuzz_settings_check)
@@ -26,6 +27,7 @@ if(TARGET kiv_fuzz_settings_check)
 endif()
 target_compile_definitions(kiv_fuzz_replay_test PRIVATE KIV_FUZZ_DIR="${CMAKE_SOURCE_DIR}/fuzz")
 gtest_discover_tests(kiv_fuzz_replay_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()
 
 if(KIV_FUZZ)
   set(KIV_FUZZ_TARGETS

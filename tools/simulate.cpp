@@ -21,7 +21,9 @@ const char* const kUsage =
     "  --seed S       seed of the generator\n"
     "  --within W     mean copy count between members of one group (default 20)\n"
     "  --between B    mean copy count between members of different groups (default 2)\n"
-    "  --cfactor C    writes a \"#Cfactor C\" line when C is above 0\n"
+    "  --cfactor C    writes a \"#Cfactor C\" line when C is above 0; the counts vary\n"
+    "                 more than Poisson ones, so a C near 1 + W/5 suits them (5 for the\n"
+    "                 default W); a C well below that keeps every individual apart\n"
     "  --fixed FILE   also writes a fixed population file, one group per planted group,\n"
     "  --per-group M  holding its first M members\n";
 
