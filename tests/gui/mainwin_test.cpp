@@ -443,6 +443,7 @@ TEST_F(MainWindowTest, ARefusedValueSaysWhyBeneathItsBox) {
     // The side panel still scrolls to its last box.
     EXPECT_GE(window->sidescroller->GetVirtualSize().y,
               window->popSizeScale->GetRect().GetBottom());
+    saveScreenshot(window, "mainwin_refused_label_size_note");
 
     enter(window->scaleWidth, "50");  // another box leaves the note where it is
     EXPECT_TRUE(window->boxNote->IsShown());
@@ -501,19 +502,27 @@ TEST_F(MainWindowTest, ABoxShowsTheValueItRead) {
 // fit together are all taken, whatever order the boxes are applied in.
 TEST_F(MainWindowTest, RefreshAppliesTypedSizesThatOnlyFitTogether) {
     showWindow();
-    const kiv::PanelSizes wanted{600, 700, 300, 120, 200, 90, 50};
-    window->wholeXsize->ChangeValue("600");
-    window->wholeYsize->ChangeValue("700");
-    window->treeXsize->ChangeValue("300");
-    window->treeYsize->ChangeValue("120");
-    window->labelXsize->ChangeValue("200");
-    window->labelYsize->ChangeValue("90");
-    window->scaleWidth->ChangeValue("50");
-    wxCommandEvent press(wxEVT_BUTTON, 53);
-    press.SetEventObject(window->refreshButton);
-    window->refreshButton->ProcessWindowEvent(press);
-    EXPECT_EQ(sizesOf(window->panelSizes()), sizesOf(wanted));
-    EXPECT_EQ(text(window->labelXsize->GetValue()), "200");
+    // Label strips wider and higher than the display in force leaves room for, in a
+    // larger display typed beside them.
+    const std::vector<kiv::PanelSizes> cases = {
+        {2000, 1600, 300, 100, 1500, 1400, 50},
+        {600, 700, 300, 120, 200, 90, 50},
+    };
+    for (const kiv::PanelSizes& wanted : cases) {
+        SCOPED_TRACE(sizesOf(wanted));
+        window->wholeXsize->ChangeValue(kiv::sizeText(wanted.width));
+        window->wholeYsize->ChangeValue(kiv::sizeText(wanted.height));
+        window->treeXsize->ChangeValue(kiv::sizeText(wanted.treeX));
+        window->treeYsize->ChangeValue(kiv::sizeText(wanted.treeY));
+        window->labelXsize->ChangeValue(kiv::sizeText(wanted.labelX));
+        window->labelYsize->ChangeValue(kiv::sizeText(wanted.labelY));
+        window->scaleWidth->ChangeValue(kiv::sizeText(wanted.scaleWidth));
+        wxCommandEvent press(wxEVT_BUTTON, 53);
+        press.SetEventObject(window->refreshButton);
+        window->refreshButton->ProcessWindowEvent(press);
+        EXPECT_EQ(sizesOf(window->panelSizes()), sizesOf(wanted));
+        EXPECT_EQ(boxSizesOf(window), sizesOf(wanted));
+    }
 }
 
 TEST_F(MainWindowTest, ScaleLimitsTakeTheWholeTextOrBecomeAutomatic) {
@@ -1114,6 +1123,13 @@ TEST_F(MainWindowTest, EveryBoxShowsTheWidestValueItAcceptsWhole) {
         EXPECT_LT(last, c.box->GetClientSize().x - 1);
         EXPECT_TRUE(side.Contains(screenClientRect(c.box))) << "the box is cut by the side panel";
     }
+    window->wholeXsize->ChangeValue("32000");
+    window->sidescroller->Scroll(0, 0);
+    pumpFor(50);
+    saveScreenshot(window, "mainwin_widest_values_top");
+    window->sidescroller->Scroll(0, 1000);
+    pumpFor(50);
+    saveScreenshot(window, "mainwin_widest_values_bottom");
     // An accepted 32000 reads "32000".
     enter(window->wholeXsize, "32000");
     EXPECT_EQ(display->size.x, 32000);
