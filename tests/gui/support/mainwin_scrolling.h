@@ -40,9 +40,9 @@ inline void expectDisplayScrollsToEveryPixel(KivMainWindow* w) {
     area->Scroll(1 << 20, 1 << 20);  // clamped to the far end
     pumpFor(30);
     const wxPoint last = display->ClientToScreen(wxPoint(size.x - 1, size.y - 1));
-    EXPECT_TRUE(view.Contains(last)) << "the display's last pixel " << last.x << "," << last.y
-                                     << " is out of the view " << view.x << "," << view.y << " "
-                                     << view.width << " x " << view.height;
+    EXPECT_TRUE(view.Contains(last))
+        << "the display's last pixel " << last.x << "," << last.y << " is out of the view "
+        << view.x << "," << view.y << " " << view.width << " x " << view.height;
     for (wxWindow* panel : display->GetChildren()) {
         if (!panel->IsShown() || panel->GetSize().x <= 0 || panel->GetSize().y <= 0) continue;
         const wxRect r = panel->GetRect();
