@@ -210,6 +210,20 @@ TEST_F(StartUpTest, TheSavedWorkspaceOpensAtStartUp) {
     EXPECT_TRUE(w->data2inuse);
 }
 
+// The sizes come back at start-up too, with the display shown or hidden.
+TEST_F(StartUpTest, SizesThatOnlyFitTogetherOpenAtStartUp) {
+    openFileManager();
+    const kiv::PanelSizes s{600, 700, 300, 120, 200, 90, 50};
+    enterSizes(main, s);
+    press(main->datawin->metaWriteButton);
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        KivMainWindow* w = start(dir.file("kvgui_settings.xml"), hidden);
+        EXPECT_EQ(sizesOf(w->panelSizes()), sizesOf(s));
+        EXPECT_EQ(boxSizesOf(w), sizesOf(s));
+    }
+}
+
 TEST_F(StartUpTest, WithDisableOutputEverythingLoadsAndTheDisplayStaysHidden) {
     buildWorkspace();
     press(main->datawin->metaWriteButton);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,42 @@ TEST(PanelValues, ASetOfSizesFitsOrSaysWhyNot) {
     // And a display 180 wide fits only once the panels are small.
     EXPECT_EQ(acceptSize(SizeBox::Width, "180", PanelSizes()), std::nullopt);
     EXPECT_EQ(sizesMisfit({180, 900, 10, 50, 10, 50, 10}), "");
+}
+
+// The set rule and the one-box rules agree: in a set that fits, each box accepts its own
+// value with the others of the set in force (so Refresh, which enters every box again,
+// keeps the set), and a set one pixel too full does not fit.
+TEST(PanelValues, EveryBoxAcceptsItsValueInASetThatFits) {
+    std::mt19937 random(19);
+    std::uniform_int_distribution<long> panel(1, 600), display(1, 3000);
+    int fitting = 0;
+    for (int k = 0; k < 2000; ++k) {
+        PanelSizes s;
+        s.width = display(random);
+        s.height = display(random);
+        s.treeX = panel(random);
+        s.treeY = panel(random);
+        s.labelX = panel(random);
+        s.labelY = panel(random);
+        s.scaleWidth = panel(random);
+        const bool fits = sizesMisfit(s).empty();
+        EXPECT_EQ(fits,
+                  s.treeX + s.labelX + s.scaleWidth < s.width && s.treeY + s.labelY < s.height);
+        if (!fits) continue;
+        ++fitting;
+        const std::pair<SizeBox, long> each[] = {
+            {SizeBox::Width, s.width},           {SizeBox::Height, s.height},
+            {SizeBox::TreeX, s.treeX},           {SizeBox::TreeY, s.treeY},
+            {SizeBox::LabelX, s.labelX},         {SizeBox::LabelY, s.labelY},
+            {SizeBox::ScaleWidth, s.scaleWidth},
+        };
+        for (const auto& [box, value] : each)
+            EXPECT_EQ(acceptSize(box, sizeText(value), s), value) << static_cast<int>(box);
+        PanelSizes full = s;
+        full.width = s.treeX + s.labelX + s.scaleWidth;
+        EXPECT_NE(sizesMisfit(full), "");
+    }
+    EXPECT_GT(fitting, 200);
 }
 
 // A refused value says why, naming the sizes that set the bound.
