@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -37,7 +38,7 @@ void presetFile(InputData* data, const wxString& path, void (InputData::*setDir)
     (data->*setName)(f.GetFullName());
 }
 
-constexpr int kTextBoxWidth = 50;
+constexpr int kLeastBoxWidth = 50;
 
 }  // namespace
 
@@ -159,9 +160,12 @@ void KivMainWindow::buildLayout() {
     buildSidePanel();
     panelTop->SetSizer(fgsTop);
     fgsTop->Fit(panelTop);
-    // The controls need more than the panel's 800 pixels on some desktops: the scrolled
-    // area must reach the last of them.
+    // The controls need more than the panel's 800 pixels on some desktops, and the boxes
+    // more than its 160 pixels' width to show their widest values: the scrolled area must
+    // reach the last of them, and be wide enough for them beside its scroll bar.
     panelTop->SetMinSize(panelTop->GetSize());
+    const int bar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, sidescroller));
+    sidescroller->SetMinSize(wxSize(std::max(180, panelTop->GetSize().x + bar), -1));
     sidebox->FitInside(sidescroller);
     panel->SetSizer(fgs);
     kivdisplay->fit(false);
@@ -171,9 +175,17 @@ void KivMainWindow::buildLayout() {
 
 namespace {
 
-wxTextCtrl* textBox(wxWindow* parent, int id, const wxString& value) {
-    return new wxTextCtrl(parent, id, value, wxDefaultPosition, wxSize(kTextBoxWidth, -1),
-                          wxTE_PROCESS_ENTER);
+// A box wide enough to show widest, the widest text of a value it accepts, whole.
+wxTextCtrl* textBox(wxWindow* parent, int id, const wxString& value, const wxString& widest) {
+    auto* box =
+        new wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    const int need = box->GetSizeFromTextSize(box->GetTextExtent(widest)).x;
+    box->SetInitialSize(wxSize(std::max(kLeastBoxWidth, need), -1));
+    return box;
+}
+
+wxTextCtrl* sizeBox(wxWindow* parent, int id, const wxString& value, kiv::SizeBox which) {
+    return textBox(parent, id, value, kiv::widestText(which));
 }
 
 wxStaticText* label(wxWindow* parent, const wxString& text) {
@@ -204,7 +216,8 @@ wxFlexGridSizer* textAndBox(wxWindow* parent, const wxString& text, wxTextCtrl* 
 
 void KivMainWindow::buildSidePanel() {
     wxPanel* p = panelTop;
-    fgsTop = new wxFlexGridSizer(15, 1, 9, 10);
+    // Fifteen rows, and the note of a refused value beneath the row of its box.
+    fgsTop = new wxFlexGridSizer(0, 1, 9, 10);
     fgsTop->AddGrowableCol(0);
 
     autoRefreshBox = new wxCheckBox(p, 52, "Display");
@@ -224,8 +237,8 @@ void KivMainWindow::buildSidePanel() {
     for (wxCheckBox* box : {showXlab, showYlab, showXtree, showYtree, showScale}) fgsTop->Add(box);
 
     const wxSize size = kivdisplay->size;
-    wholeXsize = textBox(p, 25, kiv::sizeText(size.x));
-    wholeYsize = textBox(p, 26, kiv::sizeText(size.y));
+    wholeXsize = sizeBox(p, 25, kiv::sizeText(size.x), kiv::SizeBox::Width);
+    wholeYsize = sizeBox(p, 26, kiv::sizeText(size.y), kiv::SizeBox::Height);
     auto* dimensions = new wxBoxSizer(wxVERTICAL);
     dimensions->Add(label(p, "Dimensions:"));
     auto* wh = new wxBoxSizer(wxHORIZONTAL);
@@ -235,22 +248,22 @@ void KivMainWindow::buildSidePanel() {
     dimensions->Add(wh);
     fgsTop->Add(dimensions);
 
-    treeXsize = textBox(p, 27, kivdisplay->getXtreeSizeWx());
-    treeYsize = textBox(p, 28, kivdisplay->getYtreeSizeWx());
+    treeXsize = sizeBox(p, 27, kivdisplay->getXtreeSizeWx(), kiv::SizeBox::TreeX);
+    treeYsize = sizeBox(p, 28, kivdisplay->getYtreeSizeWx(), kiv::SizeBox::TreeY);
     fgsTop->Add(xyBoxes(p, "Tree Display Size:", treeXsize, treeYsize));
 
-    treePenWidth = textBox(p, 31, kivdisplay->getTreeWidthWx());
-    auto* treeWidthRow = new wxGridSizer(1, 2, 0, 0);
+    treePenWidth = sizeBox(p, 31, kivdisplay->getTreeWidthWx(), kiv::SizeBox::TreeWidth);
+    auto* treeWidthRow = new wxFlexGridSizer(1, 2, 0, 0);
     treeWidthRow->Add(label(p, "Tree Width:"));
     treeWidthRow->Add(treePenWidth);
     fgsTop->Add(treeWidthRow);
 
-    labelXsize = textBox(p, 29, kivdisplay->getXlabelSizeWx());
-    labelYsize = textBox(p, 30, kivdisplay->getYlabelSizeWx());
+    labelXsize = sizeBox(p, 29, kivdisplay->getXlabelSizeWx(), kiv::SizeBox::LabelX);
+    labelYsize = sizeBox(p, 30, kivdisplay->getYlabelSizeWx(), kiv::SizeBox::LabelY);
     fgsTop->Add(xyBoxes(p, "Label Display Size:", labelXsize, labelYsize));
 
-    fontSize = textBox(p, 32, kivdisplay->getFontSizeWx());
-    auto* fontRow = new wxGridSizer(1, 2, 0, 0);
+    fontSize = textBox(p, 32, kivdisplay->getFontSizeWx(), kiv::widestFontSizeText());
+    auto* fontRow = new wxFlexGridSizer(1, 2, 0, 0);
     fontRow->Add(label(p, "Label size:"));
     fontRow->Add(fontSize);
     fgsTop->Add(fontRow);
@@ -262,13 +275,15 @@ void KivMainWindow::buildSidePanel() {
     for (wxCheckBox* box : {usePopLabels, perpPopLabels, useClassifyLabels}) labelChecks->Add(box);
     fgsTop->Add(labelChecks);
 
-    classificationSize = textBox(p, 36, kivdisplay->getClassificationSizeWx());
-    scaleWidth = textBox(p, 42, kivdisplay->getScaleSizeWx());
-    scaleBarSize = textBox(p, 43, kivdisplay->getScaleBarSizeWx());
-    scaleTextSize = textBox(p, 44, kivdisplay->getScaleTextSizeWx());
-    scaleFormat = textBox(p, 45, kivdisplay->getScaleFormat());
-    scaleMin = textBox(p, 47, kivdisplay->getScaleMinWx());
-    scaleMax = textBox(p, 46, kivdisplay->getScaleMaxWx());
+    classificationSize =
+        sizeBox(p, 36, kivdisplay->getClassificationSizeWx(), kiv::SizeBox::ClassificationSize);
+    scaleWidth = sizeBox(p, 42, kivdisplay->getScaleSizeWx(), kiv::SizeBox::ScaleWidth);
+    scaleBarSize = sizeBox(p, 43, kivdisplay->getScaleBarSizeWx(), kiv::SizeBox::ScaleBarSize);
+    scaleTextSize = sizeBox(p, 44, kivdisplay->getScaleTextSizeWx(), kiv::SizeBox::ScaleTextSize);
+    // A format is free text; the box shows as much of one as of the widest limit.
+    scaleFormat = textBox(p, 45, kivdisplay->getScaleFormat(), kiv::widestLimitText());
+    scaleMin = textBox(p, 47, kivdisplay->getScaleMinWx(), kiv::widestLimitText());
+    scaleMax = textBox(p, 46, kivdisplay->getScaleMaxWx(), kiv::widestLimitText());
     auto* scaleRows = new wxFlexGridSizer(7, 2, 0, 0);
     const std::pair<const char*, wxTextCtrl*> scaleBoxes[] = {
         {"Label Box Size", classificationSize},
@@ -288,15 +303,20 @@ void KivMainWindow::buildSidePanel() {
     sepContScale = new wxCheckBox(p, 48, "Rescale Continents?");
     showContinentRows = new wxCheckBox(p, 50, "Continent Rows?");
     showContinentCols = new wxCheckBox(p, 51, "Continent Cols?");
-    contSize = textBox(p, 49, inputdata->getContSizeWx());
+    contSize = sizeBox(p, 49, inputdata->getContSizeWx(), kiv::SizeBox::ContinentSize);
     auto* continents = new wxGridSizer(4, 1, 0, 0);
     for (wxCheckBox* box : {sepContScale, showContinentRows, showContinentCols})
         continents->Add(box);
     continents->Add(textAndBox(p, "Continent Size", contSize));
     fgsTop->Add(continents);
 
-    popSizeScale = textBox(p, 54, kivdisplay->getPopSizeScaleWx());
+    popSizeScale =
+        textBox(p, 54, kivdisplay->getPopSizeScaleWx(), kiv::widestPopulationScaleText());
     fgsTop->Add(textAndBox(p, "Population Scale", popSizeScale));
+
+    boxNote = new wxStaticText(p, wxID_ANY, "");
+    boxNote->SetForegroundColour(wxColour(160, 0, 0));
+    boxNote->Hide();
 
     // The six flags as the display and data set 1 start them, written back unchanged.
     usePopLabels->SetValue(kivdisplay->getUsePopLabels());

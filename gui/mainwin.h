@@ -29,6 +29,7 @@ class wxMenuBar;
 class wxMenuItem;
 class wxPanel;
 class wxScrolledWindow;
+class wxStaticText;
 class wxTextCtrl;
 
 // The program's main frame: the File, Organise, View, Second View and Plot menus, a side
@@ -107,6 +108,15 @@ class KivMainWindow : public wxFrame {
     void checkSepContScale(bool val);
     void applyPopSizeScale(double newscale, bool refresh);
     double getPopSizeScale() const;
+    // The sizes in force that bound one another (display, trees, labels, colour bar).
+    kiv::PanelSizes panelSizes() const;
+    // Puts a whole set of sizes in force at once and into their boxes; the caller has
+    // checked that they fit together (kiv::sizesMisfit).
+    void applyPanelSizes(const kiv::PanelSizes& sizes);
+    // The side panel's note under the row of box: why the value typed there was not used.
+    // It stays until that box next accepts a value.
+    void showBoxNote(wxTextCtrl* box, const wxString& why);
+    void clearBoxNote(wxTextCtrl* box);
 
     void OnRefreshChecked(wxCommandEvent& event);
     void OnRefreshButton(wxCommandEvent& event);
@@ -222,6 +232,8 @@ class KivMainWindow : public wxFrame {
     wxCheckBox* showContinentRows;
     wxCheckBox* showContinentCols;
     wxTextCtrl* popSizeScale;
+    wxStaticText* boxNote;
+    wxTextCtrl* noteBox = nullptr;  // the box boxNote is about
     KivDisplay* kivdisplay;
     InputData* inputdata;
     InputData* inputdata2;
@@ -250,10 +262,14 @@ class KivMainWindow : public wxFrame {
     void chooseView(int datavis);
     void chooseSecondView(int datavis);
 
-    kiv::PanelSizes panelSizes() const;
-    // The value typed in box when its rules accept it; otherwise the box is refilled with
-    // inForce and nothing is returned.
+    // The value typed in box when its rules accept it (the box then shows it as it is read);
+    // otherwise the box is refilled with inForce, the note says why, and nothing is returned.
     std::optional<long> acceptedSize(wxTextCtrl* box, kiv::SizeBox which, const wxString& inForce);
+    void refuse(wxTextCtrl* box, const std::string& why, const wxString& inForce);
+    // The seven size boxes as typed, applied as one set when they fit together, so that no
+    // order of the handlers refuses sizes that only fit together.
+    void applySizeBoxesTogether();
+    void layOutSidePanel();
     void applyScaleLimit(wxTextCtrl* box, bool upper);
 
     // A command whose window is not part of the program yet.

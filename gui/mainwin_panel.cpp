@@ -1,7 +1,10 @@
 // The side panel of the main window: one control per view option. The readings, bounds and
-// texts of the boxes are kiv's panel rules; a refused value only refills its box.
+// texts of the boxes are kiv's panel rules; a refused value refills its box with the value in
+// force and the note beneath the box says why.
 #include <wx/checkbox.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "gui/inputdata.h"
@@ -30,6 +33,7 @@ void KivMainWindow::applySettings(bool showafter) {
     wxCommandEvent none;
     kivdisplay->Hide();
     acceptSizing(kivdisplay->size);
+    applySizeBoxesTogether();
     kivdisplay->fit(false);
     OnScaleWidth(none);
     OnScaleBarSize(none);
@@ -211,26 +215,106 @@ kiv::PanelSizes KivMainWindow::panelSizes() const {
     return s;
 }
 
+void KivMainWindow::applyPanelSizes(const kiv::PanelSizes& s) {
+    kivdisplay->setXtreeSize(static_cast<int>(s.treeX));
+    kivdisplay->setYtreeSize(static_cast<int>(s.treeY));
+    kivdisplay->setXlabelSize(static_cast<int>(s.labelX));
+    kivdisplay->setYlabelSize(static_cast<int>(s.labelY));
+    kivdisplay->setScaleSize(static_cast<int>(s.scaleWidth));
+    treeXsize->ChangeValue(kivdisplay->getXtreeSizeWx());
+    treeYsize->ChangeValue(kivdisplay->getYtreeSizeWx());
+    labelXsize->ChangeValue(kivdisplay->getXlabelSizeWx());
+    labelYsize->ChangeValue(kivdisplay->getYlabelSizeWx());
+    scaleWidth->ChangeValue(kivdisplay->getScaleSizeWx());
+    acceptSizing(wxSize(static_cast<int>(s.width), static_cast<int>(s.height)));
+    rejectSizing();
+}
+
+void KivMainWindow::applySizeBoxesTogether() {
+    kiv::PanelSizes typed;
+    typed.width = kiv::readInteger(wholeXsize->GetValue());
+    typed.height = kiv::readInteger(wholeYsize->GetValue());
+    typed.treeX = kiv::readInteger(treeXsize->GetValue());
+    typed.treeY = kiv::readInteger(treeYsize->GetValue());
+    typed.labelX = kiv::readInteger(labelXsize->GetValue());
+    typed.labelY = kiv::readInteger(labelYsize->GetValue());
+    typed.scaleWidth = kiv::readInteger(scaleWidth->GetValue());
+    if (kiv::sizesMisfit(typed).empty()) applyPanelSizes(typed);
+}
+
+namespace {
+
+// The row of the side panel's grid that holds box, directly or inside a row's sizer.
+int rowHolding(wxSizer* grid, wxWindow* box) {
+    int row = 0;
+    for (wxSizerItem* item : grid->GetChildren()) {
+        if (item->GetWindow() == box) return row;
+        if (item->GetSizer() != nullptr && item->GetSizer()->GetItem(box, true) != nullptr)
+            return row;
+        ++row;
+    }
+    return row - 1;
+}
+
+}  // namespace
+
+void KivMainWindow::showBoxNote(wxTextCtrl* box, const wxString& why) {
+    fgsTop->Detach(boxNote);
+    fgsTop->Insert(static_cast<std::size_t>(rowHolding(fgsTop, box) + 1), boxNote);
+    boxNote->SetLabel(why);
+    boxNote->Wrap(panelTop->GetClientSize().x);
+    boxNote->Show();
+    noteBox = box;
+    layOutSidePanel();
+}
+
+void KivMainWindow::clearBoxNote(wxTextCtrl* box) {
+    if (!boxNote->IsShown() || noteBox != box) return;
+    boxNote->Hide();
+    layOutSidePanel();
+}
+
+// The panel grows with the note, so that the scrolled side panel still reaches its last box.
+void KivMainWindow::layOutSidePanel() {
+    const wxSize need = fgsTop->CalcMin();
+    const wxSize now = panelTop->GetMinSize();
+    const wxSize size(now.x, std::max(800, need.y));
+    panelTop->SetMinSize(size);
+    panelTop->SetSize(size);
+    fgsTop->Layout();
+    sidescroller->FitInside();
+    sidescroller->Layout();
+}
+
+void KivMainWindow::refuse(wxTextCtrl* box, const std::string& why, const wxString& inForce) {
+    box->ChangeValue(inForce);
+    showBoxNote(box, wxString::FromUTF8(why) + " Kept " + inForce + ".");
+}
+
 std::optional<long> KivMainWindow::acceptedSize(wxTextCtrl* box, SizeBox which,
                                                 const wxString& inForce) {
-    const std::optional<long> v = kiv::acceptSize(which, box->GetValue(), panelSizes());
-    if (!v) box->SetValue(inForce);
+    const wxString typed = box->GetValue();
+    const std::optional<long> v = kiv::acceptSize(which, typed, panelSizes());
+    if (!v) {
+        refuse(box, kiv::sizeRefusal(which, typed, panelSizes()), inForce);
+        return v;
+    }
+    box->ChangeValue(kiv::sizeText(*v));
+    clearBoxNote(box);
     return v;
 }
 
 void KivMainWindow::OnXsizeCtl(wxCommandEvent&) {
-    const std::optional<long> v =
-        kiv::acceptSize(SizeBox::Width, wholeXsize->GetValue(), panelSizes());
-    if (v)
+    const wxString inForce = kiv::sizeText(kivdisplay->size.x);
+    if (auto v = acceptedSize(wholeXsize, SizeBox::Width, inForce))
         acceptSizing(wxSize(static_cast<int>(*v), kivdisplay->size.y));
     else
         rejectSizing();
 }
 
 void KivMainWindow::OnYsizeCtl(wxCommandEvent&) {
-    const std::optional<long> v =
-        kiv::acceptSize(SizeBox::Height, wholeYsize->GetValue(), panelSizes());
-    if (v)
+    const wxString inForce = kiv::sizeText(kivdisplay->size.y);
+    if (auto v = acceptedSize(wholeYsize, SizeBox::Height, inForce))
         acceptSizing(wxSize(kivdisplay->size.x, static_cast<int>(*v)));
     else
         rejectSizing();
@@ -264,12 +348,15 @@ void KivMainWindow::OnTreePenWidth(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnFontSize(wxCommandEvent&) {
-    const std::optional<double> v = kiv::acceptFontSize(fontSize->GetValue());
+    const wxString typed = fontSize->GetValue();
+    const std::optional<double> v = kiv::acceptFontSize(typed);
     if (!v) {
-        fontSize->SetValue(kivdisplay->getFontSizeWx());
+        refuse(fontSize, kiv::fontSizeRefusal(typed), kivdisplay->getFontSizeWx());
         return;
     }
     kivdisplay->setFontSize(*v);
+    fontSize->ChangeValue(kivdisplay->getFontSizeWx());
+    clearBoxNote(fontSize);
     conditionalRefresh(false);
 }
 
@@ -308,22 +395,32 @@ void KivMainWindow::OnScaleTextSize(wxCommandEvent&) {
 void KivMainWindow::OnScaleFormat(wxCommandEvent&) {
     const wxString format = scaleFormat->GetValue();
     if (!kiv::isValidScaleFormat(format) || !kivdisplay->setScaleFormat(format)) {
-        scaleFormat->SetValue(kivdisplay->getScaleFormat());
+        refuse(scaleFormat,
+               "Scale format: \"" + format.utf8_string() +
+                   "\" is not a format for one number (such as %0.1f).",
+               kivdisplay->getScaleFormat());
         return;
     }
+    clearBoxNote(scaleFormat);
     conditionalRefresh(false);
 }
 
 void KivMainWindow::applyScaleLimit(wxTextCtrl* box, bool upper) {
-    const std::optional<double> v = kiv::readLimit(box->GetValue());
+    const wxString typed = box->GetValue();
+    const std::optional<double> v = kiv::readLimit(typed);
     if (!v) {
-        box->SetValue(upper ? kivdisplay->getScaleMaxWx() : kivdisplay->getScaleMinWx());
+        refuse(box,
+               std::string(upper ? "Scale max" : "Scale min") + ": \"" + typed.utf8_string() +
+                   "\" is not a finite number (leave the box empty for no limit).",
+               upper ? kivdisplay->getScaleMaxWx() : kivdisplay->getScaleMinWx());
         return;
     }
     if (upper)
         kivdisplay->setScaleMax(*v);
     else
         kivdisplay->setScaleMin(*v);
+    box->ChangeValue(upper ? kivdisplay->getScaleMaxWx() : kivdisplay->getScaleMinWx());
+    clearBoxNote(box);
     checkSepContScale(sepContScale->GetValue());
     conditionalRefresh(false);
 }
@@ -345,10 +442,12 @@ void KivMainWindow::OnContSize(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnPopSizeScale(wxCommandEvent&) {
-    const std::optional<double> v = kiv::acceptPopulationScale(popSizeScale->GetValue());
+    const wxString typed = popSizeScale->GetValue();
+    const std::optional<double> v = kiv::acceptPopulationScale(typed);
     if (!v) {
-        popSizeScale->SetValue(kivdisplay->getPopSizeScaleWx());
+        refuse(popSizeScale, kiv::populationScaleRefusal(typed), kivdisplay->getPopSizeScaleWx());
         return;
     }
+    clearBoxNote(popSizeScale);
     applyPopSizeScale(*v, true);
 }

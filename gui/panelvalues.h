@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <optional>
+#include <string>
 
 namespace kiv {
 
@@ -62,15 +63,38 @@ constexpr double kMaxFontSize = 1000;
 struct Range {
     long lo, hi;
 };
+// The bounds of a box on its own, whatever the other sizes are (what a settings file may
+// hold for it).
+Range ownRange(SizeBox box);
+// The bounds of a box with the other sizes as they are now.
 Range allowedRange(SizeBox box, const PanelSizes& now);
 
 // The value typed in box when it is accepted; nothing when it is refused (the box is then
 // refilled with the value in force).
 std::optional<long> acceptSize(SizeBox box, const wxString& text, const PanelSizes& now);
+// Why acceptSize refuses text, for the user: what the box needs and, where the other sizes
+// set the bound, which ones. Empty when the text is accepted.
+std::string sizeRefusal(SizeBox box, const wxString& text, const PanelSizes& now);
+
+// Whether a whole set of sizes fits together (each within its own bounds, and the heatmap
+// left at least a pixel each way): empty when it does, otherwise why not. Sizes that only
+// fit together are applied as one set, so that no order of applying them refuses any.
+std::string sizesMisfit(const PanelSizes& sizes);
+
 // "Label size:": any finite number of at most kMaxFontSize in size.
 std::optional<double> acceptFontSize(const wxString& text);
 // "Population Scale": from 0 to kMaxPopulationScale.
 std::optional<double> acceptPopulationScale(const wxString& text);
+// Why those two refuse text (empty when accepted).
+std::string fontSizeRefusal(const wxString& text);
+std::string populationScaleRefusal(const wxString& text);
+
+// The widest text each kind of box shows for a value it accepts ("%ld" or "%g" of it), so
+// that the box can be made wide enough to show every one whole.
+wxString widestText(SizeBox box);
+wxString widestFontSizeText();
+wxString widestPopulationScaleText();
+wxString widestLimitText();
 
 // Scroll units of unit pixels that cover pixels (rounded up, so that the whole display can
 // be scrolled into view).

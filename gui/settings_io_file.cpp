@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "gui/inputdata_format.h"
+#include "gui/panelvalues.h"
 #include "gui/settings_io_text.h"
 #include "kiv/replacingfile.h"
 #include "kiv/textparse.h"
@@ -121,30 +122,48 @@ std::optional<double> accepted(std::string_view v, Real rule, std::string* why) 
     return parseReal(v, rule.min, rule.max, why);
 }
 
+// A box value is read as the box reads typed text, and kept as the text of the value read.
 std::optional<std::string> accepted(std::string_view v, Box rule, std::string* why) {
     std::optional<std::string> text = plainText(v, why);
     if (!text) return std::nullopt;
-    bool ok = true;
+    const wxString typed = wxString::FromUTF8(text->data(), text->size());
     switch (rule.kind) {
-        case Box::WholeNumber:
-            ok = parseWhole(*text, static_cast<long>(rule.min), static_cast<long>(rule.max), why)
-                     .has_value();
-            break;
-        case Box::RealNumber:
-            ok = parseReal(*text, rule.min, rule.max, why).has_value();
-            break;
+        case Box::Size: {
+            const kiv::Range own = kiv::ownRange(rule.size);
+            const long n = kiv::readInteger(typed);
+            if (n < own.lo || n > own.hi) {
+                *why = "reads as " + formatWhole(n) + ", outside " + formatWhole(own.lo) + " to " +
+                       formatWhole(own.hi);
+                return std::nullopt;
+            }
+            return formatWhole(n);
+        }
+        case Box::FontSize: {
+            const std::optional<double> f = kiv::acceptFontSize(typed);
+            if (!f) {
+                *why = "not a finite number from " + formatReal(-kiv::kMaxFontSize) + " to " +
+                       formatReal(kiv::kMaxFontSize);
+                return std::nullopt;
+            }
+            return formatReal(*f);
+        }
         case Box::ScaleFormat:
-            ok = kiv::isValidScaleFormat(*text);
-            if (!ok) *why = "not a format for one number (such as %0.1f)";
-            break;
-        case Box::ScaleLimit:
-            // An empty box is the automatic limit.
-            ok = text->find_first_not_of(" \t") == std::string::npos ||
-                 parseReal(*text, -DBL_MAX, DBL_MAX, why).has_value();
-            break;
+            if (!kiv::isValidScaleFormat(*text)) {
+                *why = "not a format for one number (such as %0.1f)";
+                return std::nullopt;
+            }
+            return text;
+        case Box::ScaleLimit: {
+            // Empty, or anything but one whole number, is the automatic limit -1.
+            const std::optional<double> limit = kiv::readLimit(typed);
+            if (!limit) {
+                *why = "not a finite number";
+                return std::nullopt;
+            }
+            return formatReal(*limit);
+        }
     }
-    if (!ok) return std::nullopt;
-    return text;
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> accepted(std::string_view v, TextList, std::string* why) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/panelvalues.h"
 #include "gui/settings_io_format.h"
 
 namespace settingsfile {
@@ -29,11 +30,13 @@ struct Whole {   // a whole number in [min, max]
 struct Real {  // a finite real in [min, max], written as "%g"
     double min, max;
 };
-// A text box of the main window's side panel: its text is kept as it stands in the box,
-// and a reader takes it only when it is what the box accepts.
+// A text box of the main window's side panel, written as the value in force shows in it.
+// A reader reads the text as the box reads what is typed into it (kiv's panel rules: "5x"
+// is 5), takes it only when the box's own bounds take it, and keeps the text of the value
+// read. Sizes that bound one another are checked as a set when they are applied.
 struct Box {
-    enum Kind { WholeNumber, RealNumber, ScaleFormat, ScaleLimit } kind;
-    double min = 0, max = 0;
+    enum Kind { Size, FontSize, ScaleFormat, ScaleLimit } kind;
+    kiv::SizeBox size = kiv::SizeBox::Width;  // for Size
 };
 struct TextList {};
 struct WholeList {
@@ -101,16 +104,9 @@ struct SettingsRecord {
     SettingsView view;
 };
 
-// Bounds of the values a reader accepts, those of the side panel's boxes: pixel sizes stop
-// below what the window system can make (32767), the rest where a value no longer means
-// anything to the display (population sizes raised to more than 50 overflow).
-constexpr long kMaxPixels = 32000;
-constexpr long kMaxPenWidth = 1000;
-constexpr long kMaxTextSize = 1000;
-constexpr double kMaxFontSize = 1000;
-constexpr double kMaxPopSizeScale = 50;
-constexpr double kMaxContinentSize = 10000;
-constexpr long kMaxCount = 2147483647L;  // copyskip and the run lengths' common bound
+// The side panel's bounds are kiv's panel rules (gui/panelvalues.h); this is the common
+// bound of copyskip and the run lengths.
+constexpr long kMaxCount = 2147483647L;
 
 // The side panel's start values and the default colour scale, as a new program shows them.
 SettingsView defaultViewOptions();
@@ -139,7 +135,7 @@ void visitDataSetValues(V& v, DataSet& s) {
     v.field("usingcopymat", s.usingcopymat, Flag{});
     v.field("usingpcm", s.usingpcm, Flag{});
     v.field("usingtree", s.usingtree, Flag{});
-    v.field("popsizescale", s.popsizescale, Real{0, kMaxPopSizeScale});
+    v.field("popsizescale", s.popsizescale, Real{0, kiv::kMaxPopulationScale});
 }
 
 template <class V, class First>
@@ -165,33 +161,34 @@ void visitSecond(V& v, Second& s) {
 
 template <class V, class View>
 void visitView(V& v, View& s) {
-    const Box pixels{Box::WholeNumber, 1, kMaxPixels};
+    using kiv::SizeBox;
     v.field("showXtree", s.showXtree, Flag{});
     v.field("showYtree", s.showYtree, Flag{});
     v.field("showXlab", s.showXlab, Flag{});
     v.field("showYlab", s.showYlab, Flag{});
     v.field("showScale", s.showScale, Flag{});
-    v.field("wholeXsize", s.wholeXsize, pixels);
-    v.field("wholeYsize", s.wholeYsize, pixels);
-    v.field("treeXsize", s.treeXsize, pixels);
-    v.field("treeYsize", s.treeYsize, pixels);
-    v.field("treePenWidth", s.treePenWidth, Box{Box::WholeNumber, 1, kMaxPenWidth});
-    v.field("labelXsize", s.labelXsize, pixels);
-    v.field("labelYsize", s.labelYsize, pixels);
-    v.field("fontSize", s.fontSize, Box{Box::RealNumber, -kMaxFontSize, kMaxFontSize});
+    v.field("wholeXsize", s.wholeXsize, Box{Box::Size, SizeBox::Width});
+    v.field("wholeYsize", s.wholeYsize, Box{Box::Size, SizeBox::Height});
+    v.field("treeXsize", s.treeXsize, Box{Box::Size, SizeBox::TreeX});
+    v.field("treeYsize", s.treeYsize, Box{Box::Size, SizeBox::TreeY});
+    v.field("treePenWidth", s.treePenWidth, Box{Box::Size, SizeBox::TreeWidth});
+    v.field("labelXsize", s.labelXsize, Box{Box::Size, SizeBox::LabelX});
+    v.field("labelYsize", s.labelYsize, Box{Box::Size, SizeBox::LabelY});
+    v.field("fontSize", s.fontSize, Box{Box::FontSize});
     v.field("usePopLabels", s.usePopLabels, Flag{});
     v.field("perpPopLabels", s.perpPopLabels, Flag{});
-    v.field("scaleWidth", s.scaleWidth, pixels);
-    v.field("scaleBarSize", s.scaleBarSize, pixels);
-    v.field("scaleTextSize", s.scaleTextSize, Box{Box::WholeNumber, 1, kMaxTextSize});
+    v.field("scaleWidth", s.scaleWidth, Box{Box::Size, SizeBox::ScaleWidth});
+    v.field("scaleBarSize", s.scaleBarSize, Box{Box::Size, SizeBox::ScaleBarSize});
+    v.field("scaleTextSize", s.scaleTextSize, Box{Box::Size, SizeBox::ScaleTextSize});
     v.field("scaleFormat", s.scaleFormat, Box{Box::ScaleFormat});
     v.field("scaleMax", s.scaleMax, Box{Box::ScaleLimit});
     v.field("sepcontscale", s.sepcontscale, Flag{});
-    v.field("contsize", s.contsize, Real{1, kMaxContinentSize});
+    v.field("contsize", s.contsize, Real{1, static_cast<double>(kiv::kMaxContinentSize)});
     v.field("showContinentRows", s.showContinentRows, Flag{});
     v.field("showContinentCols", s.showContinentCols, Flag{});
     v.field("showClassification", s.showClassification, Flag{});
-    v.field("classificationSize", s.classificationSize, Box{Box::WholeNumber, 0, kMaxPixels});
+    v.field("classificationSize", s.classificationSize,
+            Box{Box::Size, SizeBox::ClassificationSize});
     v.field("scalecolours", s.scalecolours, PointList{});
     v.field("scaletimes", s.scaletimes, RealList{0, 1e300});
 }

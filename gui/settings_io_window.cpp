@@ -19,10 +19,6 @@ using settingsfile::programText;
 
 namespace {
 
-std::string boxText(const wxTextCtrl* box) {
-    return fileText(box->GetValue());
-}
-
 // A label colour as labelColours() writes it. Names come from the toolkit's colour
 // database, so they are looked up there first: wxColour::Set asks GTK first, which gives
 // some of the same names other colours ("medium sea green", "light grey").
@@ -75,27 +71,29 @@ settingsfile::SettingsView MainWindowSettings::viewOptions() const {
     v.showXlab = w.showXlab->GetValue();
     v.showYlab = w.showYlab->GetValue();
     v.showScale = w.showScale->GetValue();
-    v.wholeXsize = boxText(w.wholeXsize);
-    v.wholeYsize = boxText(w.wholeYsize);
-    v.treeXsize = boxText(w.treeXsize);
-    v.treeYsize = boxText(w.treeYsize);
-    v.treePenWidth = boxText(w.treePenWidth);
-    v.labelXsize = boxText(w.labelXsize);
-    v.labelYsize = boxText(w.labelYsize);
-    v.fontSize = boxText(w.fontSize);
+    // The values in force, which the file must bring back, not what a box may hold typed
+    // but not entered.
+    v.wholeXsize = fileText(kiv::sizeText(display->size.x));
+    v.wholeYsize = fileText(kiv::sizeText(display->size.y));
+    v.treeXsize = fileText(display->getXtreeSizeWx());
+    v.treeYsize = fileText(display->getYtreeSizeWx());
+    v.treePenWidth = fileText(display->getTreeWidthWx());
+    v.labelXsize = fileText(display->getXlabelSizeWx());
+    v.labelYsize = fileText(display->getYlabelSizeWx());
+    v.fontSize = fileText(display->getFontSizeWx());
     v.usePopLabels = w.usePopLabels->GetValue();
     v.perpPopLabels = w.perpPopLabels->GetValue();
-    v.scaleWidth = boxText(w.scaleWidth);
-    v.scaleBarSize = boxText(w.scaleBarSize);
-    v.scaleTextSize = boxText(w.scaleTextSize);
-    v.scaleFormat = boxText(w.scaleFormat);
-    v.scaleMax = boxText(w.scaleMax);
+    v.scaleWidth = fileText(display->getScaleSizeWx());
+    v.scaleBarSize = fileText(display->getScaleBarSizeWx());
+    v.scaleTextSize = fileText(display->getScaleTextSizeWx());
+    v.scaleFormat = fileText(display->getScaleFormat());
+    v.scaleMax = fileText(display->getScaleMaxWx());
     v.sepcontscale = w.getInputData()->getUseMod();
     v.contsize = w.getInputData()->getContSize();
     v.showContinentRows = w.showContinentRows->GetValue();
     v.showContinentCols = w.showContinentCols->GetValue();
     v.showClassification = w.useClassifyLabels->GetValue();
-    v.classificationSize = boxText(w.classificationSize);
+    v.classificationSize = fileText(display->getClassificationSizeWx());
     std::vector<settingsfile::Rgb> points;
     for (const std::vector<double>& p : display->getScaleColours()) {
         settingsfile::Rgb rgb{0, 0, 0};
@@ -204,6 +202,37 @@ void MainWindowSettings::enter(wxTextCtrl* box, const std::optional<std::string>
     (mainwin->*handler)(none);
 }
 
+// The display's size and the sizes of its panels bound one another, so they are put in
+// force together: a file written by the program always holds a set that fits, in whichever
+// order its values come. A set that does not fit goes box by box, each refused value said.
+void MainWindowSettings::applySizes(const settingsfile::SettingsView& v, std::ostream& report) {
+    KivMainWindow& w = *mainwin;
+    kiv::PanelSizes sizes = w.panelSizes();
+    const std::pair<const std::optional<std::string>*, long*> read[] = {
+        {&v.wholeXsize, &sizes.width},      {&v.wholeYsize, &sizes.height},
+        {&v.treeXsize, &sizes.treeX},       {&v.treeYsize, &sizes.treeY},
+        {&v.labelXsize, &sizes.labelX},     {&v.labelYsize, &sizes.labelY},
+        {&v.scaleWidth, &sizes.scaleWidth},
+    };
+    for (const auto& [text, size] : read)
+        if (*text) *size = kiv::readInteger(programText(**text));
+    const std::string misfit = kiv::sizesMisfit(sizes);
+    if (misfit.empty()) {
+        w.applyPanelSizes(sizes);
+        return;
+    }
+    report << "wholeXsize, wholeYsize, treeXsize, treeYsize, labelXsize, labelYsize, "
+              "scaleWidth: the sizes do not fit together: "
+           << misfit << " Each is tried on its own.\n";
+    enter(w.wholeXsize, v.wholeXsize, &KivMainWindow::OnXsizeCtl);
+    enter(w.wholeYsize, v.wholeYsize, &KivMainWindow::OnYsizeCtl);
+    enter(w.treeXsize, v.treeXsize, &KivMainWindow::OnTreeXsizeCtl);
+    enter(w.treeYsize, v.treeYsize, &KivMainWindow::OnTreeYsizeCtl);
+    enter(w.labelXsize, v.labelXsize, &KivMainWindow::OnLabelXsizeCtl);
+    enter(w.labelYsize, v.labelYsize, &KivMainWindow::OnLabelYsizeCtl);
+    enter(w.scaleWidth, v.scaleWidth, &KivMainWindow::OnScaleWidth);
+}
+
 void MainWindowSettings::applyViewOptions(const settingsfile::SettingsView& v,
                                           std::ostream& report) {
     KivMainWindow& w = *mainwin;
@@ -215,17 +244,11 @@ void MainWindowSettings::applyViewOptions(const settingsfile::SettingsView& v,
         w.showScale->SetValue(*v.showScale);
         w.applyShowScale(false);
     }
-    enter(w.wholeXsize, v.wholeXsize, &KivMainWindow::OnXsizeCtl);
-    enter(w.wholeYsize, v.wholeYsize, &KivMainWindow::OnYsizeCtl);
-    enter(w.treeXsize, v.treeXsize, &KivMainWindow::OnTreeXsizeCtl);
-    enter(w.treeYsize, v.treeYsize, &KivMainWindow::OnTreeYsizeCtl);
+    applySizes(v, report);
     enter(w.treePenWidth, v.treePenWidth, &KivMainWindow::OnTreePenWidth);
-    enter(w.labelXsize, v.labelXsize, &KivMainWindow::OnLabelXsizeCtl);
-    enter(w.labelYsize, v.labelYsize, &KivMainWindow::OnLabelYsizeCtl);
     enter(w.fontSize, v.fontSize, &KivMainWindow::OnFontSize);
     if (v.usePopLabels) w.checkUsePopLabels(*v.usePopLabels);
     if (v.perpPopLabels) w.checkPerpPopLabels(*v.perpPopLabels);
-    enter(w.scaleWidth, v.scaleWidth, &KivMainWindow::OnScaleWidth);
     enter(w.scaleBarSize, v.scaleBarSize, &KivMainWindow::OnScaleBarSize);
     enter(w.scaleTextSize, v.scaleTextSize, &KivMainWindow::OnScaleTextSize);
     enter(w.scaleFormat, v.scaleFormat, &KivMainWindow::OnScaleFormat);

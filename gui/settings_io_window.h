@@ -40,6 +40,7 @@ class MainWindowSettings : public settingsfile::SettingsWindowSide {
     using Handler = void (KivMainWindow::*)(wxCommandEvent&);
     // The box gets text, then its handler runs on it.
     void enter(wxTextCtrl* box, const std::optional<std::string>& text, Handler handler);
+    void applySizes(const settingsfile::SettingsView& v, std::ostream& report);
 
     KivMainWindow* mainwin;
     KivDisplay* display;

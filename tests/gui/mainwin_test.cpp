@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -30,6 +31,8 @@
 #include "gui/showtree.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/mainwin_fixture.h"
+#include "gui/support/mainwin_scrolling.h"
+#include "gui/support/mainwin_sizes.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "gui/visgrid.h"
@@ -160,7 +163,7 @@ TEST_F(MainWindowTest, TheSidePanelStartsWithTheDisplayDefaults) {
         SCOPED_TRACE(b.id);
         EXPECT_EQ(b.box->GetId(), b.id);
         EXPECT_EQ(text(b.box->GetValue()), b.value);
-        EXPECT_EQ(b.box->GetSize().x, 50);
+        EXPECT_GE(b.box->GetSize().x, 50);
         EXPECT_TRUE(b.box->HasFlag(wxTE_PROCESS_ENTER));
         EXPECT_EQ(b.box->GetParent(), window->panelTop);
     }
@@ -200,7 +203,9 @@ TEST_F(MainWindowTest, TheSidePanelStartsWithTheDisplayDefaults) {
     // The side panel scrolls down to its last control.
     EXPECT_GE(window->sidescroller->GetVirtualSize().y,
               window->popSizeScale->GetRect().GetBottom());
-    EXPECT_EQ(window->sidescroller->GetMinSize().x, 180);
+    // At least 180 wide, and wide enough for the whole panel of boxes.
+    EXPECT_GE(window->sidescroller->GetMinSize().x, 180);
+    EXPECT_GT(window->sidescroller->GetMinSize().x, window->panelTop->GetSize().x);
     EXPECT_EQ(window->scrollsize, 50);
 }
 
@@ -381,7 +386,7 @@ TEST_F(MainWindowTest, SizeBoxesRefuseValuesOutOfBoundsAndRefillTheValueInForce)
         {window->scaleBarSize, "0", "10"},
         {window->scaleBarSize, "-5", "10"},
         {window->scaleBarSize, "word", "10"},
-        {window->scaleBarSize, "12abc", "12abc"},
+        {window->scaleBarSize, "12abc", "12"},  // the box shows what it read
         {window->classificationSize, "0", "0"},
         {window->classificationSize, "-1", "0"},
         {window->popSizeScale, "0", "0"},
@@ -410,6 +415,114 @@ TEST_F(MainWindowTest, SizeBoxesRefuseValuesOutOfBoundsAndRefillTheValueInForce)
     EXPECT_EQ(display->getXtreeSize(), 50);
     EXPECT_EQ(text(display->getScaleFormat()), "%0.3f");
     EXPECT_EQ(text(display->getFontSizeWx()), "12");
+}
+
+// A refused value says why in the note beneath its box's row, and the note goes once that
+// box takes a value.
+TEST_F(MainWindowTest, ARefusedValueSaysWhyBeneathItsBox) {
+    showWindow();
+    enter(window->wholeXsize, "600");
+    enter(window->treeXsize, "300");
+    enter(window->labelXsize, "200");  // beside the 300 tree and the 100 colour bar: too wide
+    EXPECT_EQ(text(window->labelXsize->GetValue()), "50");
+    EXPECT_EQ(display->getXlabelSize(), 50);
+    pumpFor(30);
+    ASSERT_TRUE(window->boxNote->IsShown());
+    wxString wrapped = window->boxNote->GetLabel();
+    wrapped.Replace("\n", " ");
+    const std::string note = text(wrapped);
+    EXPECT_NE(note.find("Left label size: 200 is too large"), std::string::npos) << note;
+    EXPECT_NE(note.find("at most 199"), std::string::npos) << note;
+    EXPECT_NE(note.find("Kept 50."), std::string::npos) << note;
+    // Beneath the label boxes, above the next row, and inside the side panel.
+    const wxRect box = window->labelYsize->GetRect();
+    const wxRect shown = window->boxNote->GetRect();
+    EXPECT_GE(shown.GetTop(), box.GetBottom());
+    EXPECT_LE(shown.GetBottom(), window->fontSize->GetRect().GetTop());
+    EXPECT_LE(shown.GetRight(), window->panelTop->GetClientSize().x);
+    // The side panel still scrolls to its last box.
+    EXPECT_GE(window->sidescroller->GetVirtualSize().y,
+              window->popSizeScale->GetRect().GetBottom());
+    saveScreenshot(window, "mainwin_refused_label_size_note");
+
+    enter(window->scaleWidth, "50");  // another box leaves the note where it is
+    EXPECT_TRUE(window->boxNote->IsShown());
+    enter(window->labelXsize, "200");  // now it fits
+    EXPECT_EQ(display->getXlabelSize(), 200);
+    EXPECT_FALSE(window->boxNote->IsShown());
+
+    struct Case {
+        wxTextCtrl* box;
+        const char* typed;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {window->fontSize, "inf", "Label size: \"inf\" is not a number"},
+        {window->scaleFormat, "%d", "Scale format: \"%d\" is not a format for one number"},
+        {window->scaleMax, "nan", "Scale max: \"nan\" is not a finite number"},
+        {window->popSizeScale, "-1", "Population Scale: \"-1\" is not a number from 0 to 50"},
+        {window->wholeYsize, "0", "Display height: 0 is too small"},
+        {window->treePenWidth, "word", "Tree width: \"word\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(c.box, c.typed);
+        EXPECT_TRUE(window->boxNote->IsShown());
+        wxString said = window->boxNote->GetLabel();
+        said.Replace("\n", " ");
+        EXPECT_NE(text(said).find(c.says), std::string::npos) << text(said);
+    }
+}
+
+// A box takes digits followed by letters as their number and then shows that number, so
+// that what it shows is what is in force and what Write file saves.
+TEST_F(MainWindowTest, ABoxShowsTheValueItRead) {
+    showWindow();
+    struct Case {
+        wxTextCtrl* box;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {window->treePenWidth, "5x", "5"},     {window->wholeXsize, " 1200px", "1200"},
+        {window->fontSize, "12pt", "12"},      {window->fontSize, "word", "0"},
+        {window->scaleMax, "0.5a", "-1"},      {window->scaleMin, " 0.25", "0.25"},
+        {window->scaleTextSize, "+014", "14"}, {window->contSize, "3.9", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(c.box, c.typed);
+        EXPECT_EQ(text(c.box->GetValue()), c.shown);
+    }
+    EXPECT_EQ(display->getTreeWidth(), 5);
+    EXPECT_EQ(display->size.x, 1200);
+}
+
+// Refresh applies sizes typed into the boxes (without Enter) as one set, so sizes that only
+// fit together are all taken, whatever order the boxes are applied in.
+TEST_F(MainWindowTest, RefreshAppliesTypedSizesThatOnlyFitTogether) {
+    showWindow();
+    // Label strips wider and higher than the display in force leaves room for, in a
+    // larger display typed beside them.
+    const std::vector<kiv::PanelSizes> cases = {
+        {2000, 1600, 300, 100, 1500, 1400, 50},
+        {600, 700, 300, 120, 200, 90, 50},
+    };
+    for (const kiv::PanelSizes& wanted : cases) {
+        SCOPED_TRACE(sizesOf(wanted));
+        window->wholeXsize->ChangeValue(kiv::sizeText(wanted.width));
+        window->wholeYsize->ChangeValue(kiv::sizeText(wanted.height));
+        window->treeXsize->ChangeValue(kiv::sizeText(wanted.treeX));
+        window->treeYsize->ChangeValue(kiv::sizeText(wanted.treeY));
+        window->labelXsize->ChangeValue(kiv::sizeText(wanted.labelX));
+        window->labelYsize->ChangeValue(kiv::sizeText(wanted.labelY));
+        window->scaleWidth->ChangeValue(kiv::sizeText(wanted.scaleWidth));
+        wxCommandEvent press(wxEVT_BUTTON, 53);
+        press.SetEventObject(window->refreshButton);
+        window->refreshButton->ProcessWindowEvent(press);
+        EXPECT_EQ(sizesOf(window->panelSizes()), sizesOf(wanted));
+        EXPECT_EQ(boxSizesOf(window), sizesOf(wanted));
+    }
 }
 
 TEST_F(MainWindowTest, ScaleLimitsTakeTheWholeTextOrBecomeAutomatic) {
@@ -460,7 +573,7 @@ TEST_F(MainWindowTest, ContinentOptionsReachDataSetOne) {
     InputData* d = window->getInputData();
     enter(window->contSize, "2.7");
     EXPECT_DOUBLE_EQ(d->getContSize(), 2.0);
-    EXPECT_EQ(text(window->contSize->GetValue()), "2.7");
+    EXPECT_EQ(text(window->contSize->GetValue()), "2");
     enter(window->contSize, "-3");
     EXPECT_EQ(text(window->contSize->GetValue()), "2");
 
@@ -949,6 +1062,97 @@ TEST_F(MainWindowTest, AReorderWindowStaysAfterQuitAndItsApplyRunsClean) {
     EXPECT_EQ(d1->getPopOrder(), order);
     reorder->Destroy();
     pumpFor(20);
+}
+
+// ---------------------------------------------------------------- box widths
+
+// The columns of window's pixels, as they are on the screen, that hold dark ink (text).
+std::pair<int, int> inkColumns(wxWindow* box) {
+    const wxImage img = grabFromScreen(box).ConvertToImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < img.GetWidth(); ++x)
+        for (int y = 0; y < img.GetHeight(); ++y) {
+            const int lum = (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y)) / 3;
+            if (lum >= 110) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    return {first, last};
+}
+
+// Every value a box accepts is shown whole: the ink of the widest text it can show spans
+// the text's whole extent inside the box, and the box lies inside the visible side panel.
+TEST_F(MainWindowTest, EveryBoxShowsTheWidestValueItAcceptsWhole) {
+    showWindow();
+    window->Raise();
+    struct Case {
+        wxTextCtrl* box;
+        wxString widest;
+    };
+    using kiv::SizeBox;
+    const std::vector<Case> cases = {
+        {window->wholeXsize, kiv::widestText(SizeBox::Width)},
+        {window->wholeYsize, kiv::widestText(SizeBox::Height)},
+        {window->treeXsize, kiv::widestText(SizeBox::TreeX)},
+        {window->treeYsize, kiv::widestText(SizeBox::TreeY)},
+        {window->treePenWidth, kiv::widestText(SizeBox::TreeWidth)},
+        {window->labelXsize, kiv::widestText(SizeBox::LabelX)},
+        {window->labelYsize, kiv::widestText(SizeBox::LabelY)},
+        {window->fontSize, kiv::widestFontSizeText()},
+        {window->classificationSize, kiv::widestText(SizeBox::ClassificationSize)},
+        {window->scaleWidth, kiv::widestText(SizeBox::ScaleWidth)},
+        {window->scaleBarSize, kiv::widestText(SizeBox::ScaleBarSize)},
+        {window->scaleTextSize, kiv::widestText(SizeBox::ScaleTextSize)},
+        {window->scaleMin, kiv::widestLimitText()},
+        {window->scaleMax, kiv::widestLimitText()},
+        {window->contSize, kiv::widestText(SizeBox::ContinentSize)},
+        {window->popSizeScale, kiv::widestPopulationScaleText()},
+    };
+    const wxRect side = screenClientRect(window->sidescroller);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.widest) + " in box " + std::to_string(c.box->GetId()));
+        c.box->ChangeValue(c.widest);
+        c.box->SetInsertionPoint(0);
+        window->sidescroller->Scroll(0, std::max(0, c.box->GetPosition().y - 25) / 25);
+        pumpFor(40);
+        const auto [first, last] = inkColumns(c.box);
+        ASSERT_GE(first, 0);
+        const int extent = c.box->GetTextExtent(c.widest).x;
+        EXPECT_GE(last - first + 1, extent - 3) << "the text is cut";
+        EXPECT_LT(last, c.box->GetClientSize().x - 1);
+        EXPECT_TRUE(side.Contains(screenClientRect(c.box))) << "the box is cut by the side panel";
+    }
+    window->wholeXsize->ChangeValue("32000");
+    window->sidescroller->Scroll(0, 0);
+    pumpFor(50);
+    saveScreenshot(window, "mainwin_widest_values_top");
+    window->sidescroller->Scroll(0, 1000);
+    pumpFor(50);
+    saveScreenshot(window, "mainwin_widest_values_bottom");
+    // An accepted 32000 reads "32000".
+    enter(window->wholeXsize, "32000");
+    EXPECT_EQ(display->size.x, 32000);
+    EXPECT_EQ(text(window->wholeXsize->GetValue()), "32000");
+}
+
+// ---------------------------------------------------------------- scrolling
+
+// At the size it opens at, 720 x 540, the display area scrolls to every pixel of the
+// display, at its start size and at sizes that are no multiple of the scroll step.
+TEST_F(MainWindowTest, TheDisplayAreaScrollsToEveryPixelAtTheOpeningSize) {
+    showWindow();
+    ASSERT_TRUE(loadExample(window));
+    pumpFor(100);
+    EXPECT_EQ(window->GetSize(), wxSize(720, 540));
+    expectDisplayScrollsToEveryPixel(window);
+    enter(window->wholeXsize, "1234");
+    enter(window->wholeYsize, "1001");
+    pumpFor(50);
+    expectDisplayScrollsToEveryPixel(window);
+    enterSizes(window, {32000, 32000, 50, 50, 50, 50, 100});
+    pumpFor(50);
+    expectDisplayScrollsToEveryPixel(window);
 }
 
 // ---------------------------------------------------------------- pictures

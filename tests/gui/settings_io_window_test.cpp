@@ -13,6 +13,7 @@
 
 #include "gui/kivgui.h"
 #include "gui/support/datawin_driver.h"
+#include "gui/support/mainwin_sizes.h"
 #include "gui/wholedisplay.h"
 
 namespace kiv::test {
@@ -107,6 +108,63 @@ TEST_F(SettingsWindowTest, WriteFileThenReadFileRestoresTheWholeWorkspace) {
     EXPECT_EQ(w->copyfile->GetValue(), "Filename: " + wxString(dir.file("data.csv")));
 }
 
+// Every size a written file holds comes back on reading it, also sets of sizes that only
+// fit together (a 200 label strip beside a 300 tree fits only with a colour bar under 100;
+// a display 180 wide only with small panels), whatever sizes are in force when it is read.
+TEST_F(SettingsWindowTest, WrittenSizesComeBackIncludingSizesThatOnlyFitTogether) {
+    DataWindow* w = openFileManager();
+    const std::vector<kiv::PanelSizes> cases = {
+        {600, 700, 300, 120, 200, 90, 50},
+        {180, 150, 10, 20, 10, 20, 10},
+        {32000, 32000, 9000, 9000, 9000, 9000, 9000},
+        {700, 600, 20, 300, 400, 250, 200},
+    };
+    const kiv::PanelSizes start;
+    for (const kiv::PanelSizes& s : cases) {
+        SCOPED_TRACE(sizesOf(s));
+        enterSizes(main, s);
+        ASSERT_EQ(sizesOf(main->panelSizes()), sizesOf(s));
+        press(w->metaWriteButton);
+        ASSERT_EQ(statusOf(w), "Status: Metafile write success");
+        menu(main, 3);  // New Session
+        enterSizes(main, start);
+        ASSERT_EQ(sizesOf(main->panelSizes()), sizesOf(start));
+        press(w->metaLoadButton);
+        EXPECT_EQ(statusOf(w), "Status: Metafile read success");
+        EXPECT_EQ(sizesOf(main->panelSizes()), sizesOf(s));
+        EXPECT_EQ(boxSizesOf(main), sizesOf(s));
+        EXPECT_FALSE(main->boxNote->IsShown());
+    }
+}
+
+// What a box accepted is what the file holds and what reading it gives back: "5x" typed
+// into a box is taken as 5, the box shows 5, the file holds 5. A value typed but not
+// entered is not in force, so the file holds the one in force. A file written with a box's
+// text as typed ("5x", as files of earlier versions may hold) reads as the box read it.
+TEST_F(SettingsWindowTest, TheBoxTheWriterAndTheReaderReadATypedValueAlike) {
+    DataWindow* w = openFileManager();
+    enter(main->treePenWidth, "5x");
+    EXPECT_EQ(main->treePenWidth->GetValue(), "5");
+    enter(main->scaleTextSize, "14pt");
+    main->labelXsize->ChangeValue("77");  // typed, no Enter
+    press(w->metaWriteButton);
+    const std::string written = readWhole(dir.file("kvgui_settings.xml"));
+    EXPECT_NE(written.find("<treePenWidth>5</treePenWidth>"), std::string::npos);
+    EXPECT_NE(written.find("<scaleTextSize>14</scaleTextSize>"), std::string::npos);
+    EXPECT_NE(written.find("<labelXsize>50</labelXsize>"), std::string::npos);
+
+    std::string typed = written;
+    typed.replace(typed.find("<treePenWidth>5<"), 16, "<treePenWidth>3x<");
+    writeWhole(dir.file("kvgui_settings.xml"), typed);
+    ::testing::internal::CaptureStdout();
+    press(w->metaLoadButton);
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.find("treePenWidth"), std::string::npos) << report;
+    EXPECT_EQ(main->getKivDisplay()->getTreeWidth(), 3);
+    EXPECT_EQ(main->treePenWidth->GetValue(), "3");
+    EXPECT_EQ(main->getKivDisplay()->getScaleTextSizeWx(), "14");
+}
+
 TEST_F(SettingsWindowTest, AFileWithoutRootLineLeavesTheWorkspaceAndTheDisplay) {
     DataWindow* w = openFileManager();
     nameFiles(w);
@@ -150,6 +208,20 @@ TEST_F(StartUpTest, TheSavedWorkspaceOpensAtStartUp) {
     EXPECT_EQ(workspaceOf(w), before);
     EXPECT_TRUE(w->getShowDisplay());
     EXPECT_TRUE(w->data2inuse);
+}
+
+// The sizes come back at start-up too, with the display shown or hidden.
+TEST_F(StartUpTest, SizesThatOnlyFitTogetherOpenAtStartUp) {
+    openFileManager();
+    const kiv::PanelSizes s{600, 700, 300, 120, 200, 90, 50};
+    enterSizes(main, s);
+    press(main->datawin->metaWriteButton);
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        KivMainWindow* w = start(dir.file("kvgui_settings.xml"), hidden);
+        EXPECT_EQ(sizesOf(w->panelSizes()), sizesOf(s));
+        EXPECT_EQ(boxSizesOf(w), sizesOf(s));
+    }
 }
 
 TEST_F(StartUpTest, WithDisableOutputEverythingLoadsAndTheDisplayStaysHidden) {

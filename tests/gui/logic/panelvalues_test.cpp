@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,133 @@ TEST(PanelValues, SizesLeaveTheHeatmapAtLeastOnePixel) {
             EXPECT_EQ(after.width - after.treeX - after.labelX - after.scaleWidth, 1);
         }
     }
+}
+
+// Sizes that only fit together: from the start values, one box after another in the order
+// a settings file holds them refuses one of them, while the set as a whole fits. Sets that
+// leave the heatmap nothing, or hold a size out of its own bounds, do not fit.
+TEST(PanelValues, ASetOfSizesFitsOrSaysWhyNot) {
+    struct Case {
+        PanelSizes sizes;
+        const char* misfit;  // "" when the set fits
+    };
+    const std::vector<Case> cases = {
+        {{600, 900, 300, 50, 200, 50, 50}, ""},
+        {{180, 100, 10, 10, 10, 10, 10}, ""},
+        {{32000, 32000, 1, 1, 1, 1, 31997}, ""},
+        {{4, 3, 1, 1, 1, 1, 1}, ""},
+        {{600, 900, 300, 50, 200, 50, 100}, "leave no heatmap in a display 600 wide"},
+        {{600, 100, 50, 50, 50, 50, 100}, "leave no heatmap in a display 100 high"},
+        {{600, 900, 0, 50, 50, 50, 100}, "Left tree size 0 is not from 1 to 32000"},
+        {{40000, 900, 50, 50, 50, 50, 100}, "Display width 40000 is not from 1 to 32000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.misfit);
+        const std::string why = sizesMisfit(c.sizes);
+        if (*c.misfit == '\0')
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.misfit), std::string::npos) << why;
+    }
+
+    // The set seen coming back wrong: left labels 200 do not fit beside a 300 tree and the
+    // start's 100 colour bar, only beside the 50 that comes later in the file.
+    PanelSizes now;
+    now.width = 600;
+    now.treeX = 300;
+    EXPECT_EQ(acceptSize(SizeBox::LabelX, "200", now), std::nullopt);
+    EXPECT_EQ(sizesMisfit({600, 900, 300, 50, 200, 50, 50}), "");
+    // And a display 180 wide fits only once the panels are small.
+    EXPECT_EQ(acceptSize(SizeBox::Width, "180", PanelSizes()), std::nullopt);
+    EXPECT_EQ(sizesMisfit({180, 900, 10, 50, 10, 50, 10}), "");
+}
+
+// The set rule and the one-box rules agree: in a set that fits, each box accepts its own
+// value with the others of the set in force (so Refresh, which enters every box again,
+// keeps the set), and a set one pixel too full does not fit.
+TEST(PanelValues, EveryBoxAcceptsItsValueInASetThatFits) {
+    std::mt19937 random(19);
+    std::uniform_int_distribution<long> panel(1, 600), display(1, 3000);
+    int fitting = 0;
+    for (int k = 0; k < 2000; ++k) {
+        PanelSizes s;
+        s.width = display(random);
+        s.height = display(random);
+        s.treeX = panel(random);
+        s.treeY = panel(random);
+        s.labelX = panel(random);
+        s.labelY = panel(random);
+        s.scaleWidth = panel(random);
+        const bool fits = sizesMisfit(s).empty();
+        EXPECT_EQ(fits,
+                  s.treeX + s.labelX + s.scaleWidth < s.width && s.treeY + s.labelY < s.height);
+        if (!fits) continue;
+        ++fitting;
+        const std::pair<SizeBox, long> each[] = {
+            {SizeBox::Width, s.width},           {SizeBox::Height, s.height},
+            {SizeBox::TreeX, s.treeX},           {SizeBox::TreeY, s.treeY},
+            {SizeBox::LabelX, s.labelX},         {SizeBox::LabelY, s.labelY},
+            {SizeBox::ScaleWidth, s.scaleWidth},
+        };
+        for (const auto& [box, value] : each)
+            EXPECT_EQ(acceptSize(box, sizeText(value), s), value) << static_cast<int>(box);
+        PanelSizes full = s;
+        full.width = s.treeX + s.labelX + s.scaleWidth;
+        EXPECT_NE(sizesMisfit(full), "");
+    }
+    EXPECT_GT(fitting, 200);
+}
+
+// A refused value says why, naming the sizes that set the bound.
+TEST(PanelValues, ARefusedSizeSaysWhy) {
+    PanelSizes wide;
+    wide.width = 600;
+    wide.treeX = 300;
+    struct Case {
+        SizeBox box;
+        const char* text;
+        const PanelSizes& now;
+        const char* why;
+    };
+    const PanelSizes start;
+    const std::vector<Case> cases = {
+        {SizeBox::LabelX, "200", wide,
+         "Left label size: 200 is too large: beside the left tree (300) and scale (100), at "
+         "most 199 leaves the heatmap a pixel of the wide display (600)."},
+        {SizeBox::Width, "180", start,
+         "Display width: 180 is too small: the left tree (50), left labels (50) and scale (100) "
+         "need 201."},
+        {SizeBox::Height, "90", start,
+         "Display height: 90 is too small: the top tree (50) and top labels (50) need 101."},
+        {SizeBox::ScaleBarSize, "word", start, "Scale bar size: \"word\" is not a whole number."},
+        {SizeBox::ScaleBarSize, "0", start, "Scale bar size: 0 is too small; the least is 1."},
+        {SizeBox::TreeWidth, "1001", start, "Tree width: 1001 is too large; the most is 1000."},
+        {SizeBox::ClassificationSize, "-1", start,
+         "Label box size: -1 is too small; the least is 0."},
+        {SizeBox::ScaleBarSize, "12abc", start, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(sizeRefusal(c.box, c.text, c.now), c.why);
+    }
+    EXPECT_EQ(fontSizeRefusal("12"), "");
+    EXPECT_EQ(fontSizeRefusal("inf"), "Label size: \"inf\" is not a number from -1000 to 1000.");
+    EXPECT_EQ(populationScaleRefusal("-0.5"),
+              "Population Scale: \"-0.5\" is not a number from 0 to 50.");
+}
+
+// The widest texts are at least as wide as every value the boxes accept shows.
+TEST(PanelValues, TheWidestTextsAreAsLongAsTheLongestValueShown) {
+    EXPECT_EQ(widestText(SizeBox::Width), "32000");
+    EXPECT_EQ(widestText(SizeBox::TreeWidth), "1000");
+    EXPECT_EQ(widestText(SizeBox::ContinentSize), "10000");
+    const std::size_t font = widestFontSizeText().length();
+    for (double v : {-1e-300, -123.456789, -0.000123456, -999.999, -1.5e-10})
+        EXPECT_LE(realText(v).length(), font) << v;
+    for (double v : {1e-300, 49.99999, 0.000123456})
+        EXPECT_LE(realText(v).length(), widestPopulationScaleText().length()) << v;
+    for (double v : {-1.7e308, -1e-300, 123456789.0})
+        EXPECT_LE(realText(v).length(), widestLimitText().length()) << v;
 }
 
 TEST(PanelValues, FontSizeAcceptsAnyFiniteNumberButNanAndInf) {

@@ -127,18 +127,21 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
          }},
         {"classificationcolours", 0, "rgb(255, 0, 0);#12345", "entry 2 \"#12345\" not a colour",
          [](SettingsRecord& r) { r.first.classificationcolours.reset(); }},
-        {"wholeXsize", 0, "0", "outside 1 to 32000",
+        {"wholeXsize", 0, "0", "reads as 0, outside 1 to 32000",
          [](SettingsRecord& r) { r.view.wholeXsize.reset(); }},
-        {"wholeYsize", 0, "900px", "not a whole number",
+        {"wholeYsize", 0, "px", "reads as 0, outside 1 to 32000",
          [](SettingsRecord& r) { r.view.wholeYsize.reset(); }},
-        {"treeXsize", 0, "40000", "outside 1 to 32000",
+        {"treeXsize", 0, "40000", "reads as 40000, outside 1 to 32000",
          [](SettingsRecord& r) { r.view.treeXsize.reset(); }},
-        {"treePenWidth", 0, "0", "outside 1 to 1000",
+        {"treePenWidth", 0, "0", "reads as 0, outside 1 to 1000",
          [](SettingsRecord& r) { r.view.treePenWidth.reset(); }},
-        {"labelYsize", 0, "-70", "outside 1 to 32000",
+        {"labelYsize", 0, "-70", "reads as -70, outside 1 to 32000",
          [](SettingsRecord& r) { r.view.labelYsize.reset(); }},
-        {"fontSize", 0, "big", "not a number", [](SettingsRecord& r) { r.view.fontSize.reset(); }},
-        {"scaleTextSize", 0, "0", "outside 1 to 1000",
+        {"fontSize", 0, "inf", "not a finite number from -1000 to 1000",
+         [](SettingsRecord& r) { r.view.fontSize.reset(); }},
+        {"fontSize", 0, "1001", "not a finite number from -1000 to 1000",
+         [](SettingsRecord& r) { r.view.fontSize.reset(); }},
+        {"scaleTextSize", 0, "0", "reads as 0, outside 1 to 1000",
          [](SettingsRecord& r) { r.view.scaleTextSize.reset(); }},
         {"scaleFormat", 0, "%s", "not a format for one number (such as %0.1f)",
          [](SettingsRecord& r) { r.view.scaleFormat.reset(); }},
@@ -146,10 +149,11 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
          [](SettingsRecord& r) { r.view.scaleFormat.reset(); }},
         {"scaleFormat", 0, "%n", "not a format for one number (such as %0.1f)",
          [](SettingsRecord& r) { r.view.scaleFormat.reset(); }},
-        {"scaleMax", 0, "0.5x", "not a number", [](SettingsRecord& r) { r.view.scaleMax.reset(); }},
+        {"scaleMax", 0, "nan", "not a finite number",
+         [](SettingsRecord& r) { r.view.scaleMax.reset(); }},
         {"contsize", 0, "0", "outside 1 to 10000",
          [](SettingsRecord& r) { r.view.contsize.reset(); }},
-        {"classificationSize", 0, "-1", "outside 0 to 32000",
+        {"classificationSize", 0, "-1", "reads as -1, outside 0 to 32000",
          [](SettingsRecord& r) { r.view.classificationSize.reset(); }},
         {"scalecolours", 0, "1,1,0;1,0,2;1,0,1;0,0,1",
          "entry 2 \"1,0,2\" component 3 outside 0 to 1",
@@ -190,6 +194,34 @@ TEST(SettingsFileTest, RefusesEachBadValueWithItsLineAndKeepsTheRest) {
         SettingsRecord expected = goldenRecord();
         c.drop(expected);
         EXPECT_EQ(writtenSettings(r.record), writtenSettings(expected));
+    }
+}
+
+// A box value in a file is read as the box reads what is typed into it, so that a file
+// holding what a box accepted (as older writers saved the box text, "5x") is read, not
+// refused; the record keeps the value read.
+TEST(SettingsFileTest, BoxValuesAreReadAsTheirBoxesReadTypedText) {
+    struct Case {
+        const char* tag;
+        const char* value;
+        const char* read;
+    };
+    const std::vector<Case> cases = {
+        {"wholeYsize", "900px", "900"}, {"treeXsize", " 5x", "5"},
+        {"treePenWidth", "+3", "3"},    {"classificationSize", "abc", "0"},
+        {"fontSize", "12pt", "12"},     {"fontSize", "big", "0"},
+        {"scaleMax", "0.5x", "-1"},     {"scaleMax", "", "-1"},
+        {"scaleMax", " 0.25", "0.25"},  {"scaleTextSize", "0012", "12"},
+    };
+    const std::string base = golden();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " = \"" + c.value + "\"");
+        std::string report;
+        const SettingsRead r =
+            readSettingsText(withLine(base, c.tag, valueLineOf(c.tag, c.value), 0), &report);
+        EXPECT_EQ(report, "");
+        const std::string text = writtenSettings(r.record);
+        EXPECT_NE(text.find(valueLineOf(c.tag, c.read)), std::string::npos) << text;
     }
 }
 
