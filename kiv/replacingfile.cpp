@@ -331,7 +331,7 @@ void ReplacingFile::commit() {
     std::string problem = writeError();
     if (problem.empty() && fsync(fd) != 0 && errno != EINVAL) problem = describeWriteError(errno);
     struct stat st;
-    const bool existed = stat(writepath.c_str(), &st) == 0;
+    const bool existed = stat(writepath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const std::string earlier = existed ? " The earlier " + targetpath + " is as it was." : "";
     if (!problem.empty()) {
         std::string message = "Cannot write " + targetpath + ": " + problem + ".";
@@ -362,7 +362,8 @@ void ReplacingFile::commit() {
 }
 
 std::string ReplacingFile::keep() {
-    if (fd >= 0) out.flush();
+    if (fd < 0) return temppath;  // committed, kept or never opened: nothing to move
+    out.flush();
     if (kind == Temporary::Visible && !temppath.empty()) {
         // Moved while still locked, and never over another file.
         for (int n = 1; n <= kMostKeptNames; ++n) {
@@ -381,7 +382,7 @@ std::string ReplacingFile::keep() {
         }
     }
     out.rdbuf(nullptr);
-    if (fd >= 0) close(fd);
+    close(fd);
     fd = -1;
     finished = true;
     return temppath;

@@ -37,6 +37,8 @@ class ReplacingFile {
     // links at the target go round.
     bool open();
     const std::string& error() const { return why; }
+    // Whether the temporary file is still open for writing.
+    bool isOpen() const { return fd >= 0; }
     std::ostream* stream() { return &out; }
     // Why a write to stream() failed, with the system's reason ("No space left on device
     // (the disk is full)"); empty while every write succeeded.

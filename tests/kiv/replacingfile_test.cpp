@@ -318,7 +318,7 @@ TEST(ReplacingFile, AFailedRenameKeepsTheCompleteVisibleFile) {
         ADD_FAILURE() << "the rename did not fail";
     } catch (const std::string& e) {
         EXPECT_EQ(e, "Cannot write " + target + ": Is a directory. The complete file is kept in " +
-                         target + ".part. The earlier " + target + " is as it was.");
+                         target + ".part.");
     }
     EXPECT_EQ(readWhole(target + ".part"), "whole run\n");
 }
