@@ -225,7 +225,8 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
         reportFailure("Status: Tree generation failure", "The tree could not be made.");
         return;
     }
-    if (!checkDataFile()) {
+    // Without an MCMC file there is nothing to compare: the run says what to choose.
+    if (!inputdata->getMcmcName().empty() && !checkDataFile()) {
         setStatus("Status: Tree generation cancelled");
         return;
     }

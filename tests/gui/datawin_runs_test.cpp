@@ -128,6 +128,21 @@ TEST_F(FileManagerRuns, ASampleWithNoMcmcFileNamedSaysToChooseOne) {
                   "\"Generate sample\"."});
 }
 
+// "Generate tree" with no MCMC file named says the tree needs one, without asking first
+// whether the file belongs to the data.
+TEST_F(FileManagerRuns, ATreeWithNoMcmcFileNamedSaysToChooseOne) {
+    pressAnswering(w->copyLoadButton);
+    typeInto(w->mcmcfile, "Filename: ");
+    const std::vector<ModalAnswerer::Seen> seen = pressAnswering(w->treeGenerateButton);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Error");
+    EXPECT_EQ(seen[0].message,
+              "The tree could not be made.\n\nNo MCMC file is named: the tree is built from an "
+              "MCMC sample; choose its file with \"Change file\" in the MCMC section first.");
+    EXPECT_EQ(statusOf(w), "Status: Tree generation failure");
+    EXPECT_FALSE(main->getInputData()->hasTree());
+}
+
 // Read Pairwise Coincidence asks the tree read's question when the file's head names
 // another data file; Cancel reads nothing.
 TEST_F(FileManagerRuns, ReadingAnMcmcFileOfAnotherDataFileAsks) {
