@@ -77,7 +77,8 @@ class DataWindow : public wxFrame {
     void OnDataEdit(wxCommandEvent& event);
     void OnMcmcEdit(wxCommandEvent& event);
     void OnTreeEdit(wxCommandEvent& event);
-    // The data-file consistency check before a tree is read or generated.
+    // The data-file consistency check before an MCMC file or a tree is read, or a tree is
+    // generated.
     bool checkDataFile();
 
     // The texts of the two help boxes and of the warning after a data file without 'c'.
@@ -164,6 +165,11 @@ class DataWindow : public wxFrame {
     // A load or run of the data set failed: status, and the reason it gave in the error
     // boundary's message box, headed by what.
     void reportFailure(const wxString& status, const wxString& what);
+    // A load that succeeded with something to say (an incomplete MCMC file): status, and
+    // the note in a warning box.
+    void showNotice(const wxString& status);
+    // The MCMC file's path as its name box shows it.
+    std::string mcmcPathShown() const;
     void redrawMainWindow();
     // The main window's views after a tree was read or made.
     void showTreeViews();

@@ -2,9 +2,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+
+#include <cstring>
 
 #include "gui/datawin.h"
 #include "gui/datawin_logic.h"
@@ -15,6 +18,12 @@
 #include "gui/wholedisplay.h"
 
 namespace {
+
+bool isReadableFile(const wxString& dir, const wxString& name) {
+    if (name.empty()) return false;
+    const wxFileName path(dir, name);
+    return path.FileExists() && path.IsFileReadable();
+}
 
 // The status line of a run refused before it starts.
 wxString refused(const char* status, const std::string& why) {
@@ -132,6 +141,12 @@ void DataWindow::OnCopyLoad(wxCommandEvent&) {
 }
 
 void DataWindow::OnMcmcRead(wxCommandEvent&) {
+    // A file that cannot be opened has no head to compare: the read says why it fails.
+    if (inputdata->hasData() && isReadableFile(inputdata->getMcmcDir(), inputdata->getMcmcName()) &&
+        !checkDataFile()) {
+        setStatus("Status: MCMC read cancelled");
+        return;
+    }
     if (!inputdata->readPairwiseCoincidence()) {
         reportFailure("Status: MCMC read failure", "The MCMC file could not be read.");
         return;
@@ -142,6 +157,7 @@ void DataWindow::OnMcmcRead(wxCommandEvent&) {
     mcmcburnin->ChangeValue(inputdata->getMcmcBurnin());
     if (isfull) showCoincidenceView();
     setStatus("Status: MCMC read success");
+    showNotice("Status: MCMC read success (the file is incomplete)");
 }
 
 void DataWindow::OnMcmcGenerate(wxCommandEvent&) {
@@ -159,7 +175,12 @@ void DataWindow::OnMcmcGenerate(wxCommandEvent&) {
     inputdata->mcmcskip = skip;
     inputdata->mcmcconst = c;
     if (!inputdata->runMCMC(panel)) {
-        reportFailure("Status: MCMC generation failure", "The MCMC sample could not be made.");
+        if (inputdata->lastStopped())
+            setStatus(wxString::FromUTF8(
+                "Status: MCMC generation stopped (the partial run is kept in " +
+                inputdata->lastKept() + "; " + mcmcPathShown() + " is as it was)"));
+        else
+            reportFailure("Status: MCMC generation failure", "The MCMC sample could not be made.");
         return;
     }
     if (!inputdata->readPairwiseCoincidence()) {
@@ -184,7 +205,7 @@ bool DataWindow::checkDataFile() {
 
 void DataWindow::OnTreeRead(wxCommandEvent&) {
     if (!inputdata->hasData()) {
-        setStatus("Status: Tree read failure");
+        reportFailure("Status: Tree read failure", "The tree file could not be read.");
         return;
     }
     if (!checkDataFile()) {
@@ -201,10 +222,11 @@ void DataWindow::OnTreeRead(wxCommandEvent&) {
 
 void DataWindow::OnTreeGenerate(wxCommandEvent&) {
     if (!inputdata->hasData()) {
-        setStatus("Status: Tree generation failure");
+        reportFailure("Status: Tree generation failure", "The tree could not be made.");
         return;
     }
-    if (!checkDataFile()) {
+    // Without an MCMC file there is nothing to compare: the run says what to choose.
+    if (!inputdata->getMcmcName().empty() && !checkDataFile()) {
         setStatus("Status: Tree generation cancelled");
         return;
     }
@@ -218,24 +240,55 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
     inputdata->setTreeType(getTreeType());
     inputdata->treehillclimbsteps = numits;
     inputdata->treetestmax = maxtry;
-    if (!inputdata->generateTree(panel)) {
+    const bool written = inputdata->generateTree(panel);
+    if (!written && !inputdata->lastTreeMade()) {
         reportFailure("Status: Tree generation failure", "The tree could not be made.");
         return;
     }
     if (isfull) showTreeViews();
-    setStatus("Status: Tree generation success");
+    if (written) {
+        setStatus("Status: Tree generation success");
+        return;
+    }
+    // The tree is the data set's and is shown; only its file is missing.
+    reportFailure("Status: Tree generation success (the tree file was not written)",
+                  "The tree was made and is shown, but it was not written to a file.");
 }
 
 void DataWindow::OnTreeWrite(wxCommandEvent&) {
-    setStatus(inputdata->writeTree() ? "Status: Tree write success" : "Status: Tree write failure");
+    if (!inputdata->hasTree()) {
+        setStatus("Status: Tree write failure");
+        reportError("There is no tree to write: read or generate a tree first.");
+        return;
+    }
+    if (inputdata->writeTree())
+        setStatus("Status: Tree write success");
+    else
+        reportFailure("Status: Tree write failure", "The tree could not be written.");
 }
 
 void DataWindow::reportFailure(const wxString& status, const wxString& what) {
     setStatus(status);
     // A status line alone does not say what is wrong with the file: the reason the data
     // set's reader gave is shown as well. A run the user stopped has nothing to report.
-    const std::string& why = inputdata->lastFailure();
+    std::string why = inputdata->lastFailure();
+    if (why.empty() && !inputdata->hasData())
+        why = "No data file has been read: read one with \"Read data file\" first.";
     if (!why.empty()) reportError(what.utf8_string() + "\n\n" + why);
+}
+
+void DataWindow::showNotice(const wxString& status) {
+    const std::string& notice = inputdata->lastNotice();
+    if (notice.empty()) return;
+    setStatus(status);
+    wxMessageBox(wxString::FromUTF8(notice), "WARNING: incomplete MCMC file", wxOK | wxCENTRE,
+                 this);
+}
+
+std::string DataWindow::mcmcPathShown() const {
+    return datawin::filenameBoxText(inputdata->getMcmcDir(), inputdata->getMcmcName())
+        .Mid(std::strlen(datawin::kFilenamePrefix))
+        .utf8_string();
 }
 
 void DataWindow::redrawMainWindow() {

@@ -3,12 +3,11 @@
 #include <wx/filename.h>
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "gui/inputdata.h"
 #include "gui/inputdata_format.h"
 #include "kiv/data.h"
+#include "kiv/datafilematch.h"
 #include "kiv/kivfunctions.h"
 
 namespace datawin {
@@ -23,14 +22,6 @@ const char* const kTreeTypes[] = {"Observed", "Merge Climb", "Full Hill Climb"};
 
 std::string pathOf(const wxString& dir, const wxString& name) {
     return std::string(wxFileName(dir, name).GetFullPath().fn_str());
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code ea, eb;
-    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
-    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
 }
 
 }  // namespace
@@ -115,10 +106,8 @@ int mcmcDataConsistency(const InputData& data) {
     } catch (const std::string&) {
         return 1;
     }
-    const std::string loaded = data.d->getFileName();
-    const int result = kiv::compareDataFiles(named, loaded);
-    if (result == -1 && sameFile(named, loaded)) return 0;
-    return result;
+    return kiv::compareResultDataFile(named, pathOf(data.getMcmcDir(), data.getMcmcName()),
+                                      data.d->getFileName());
 }
 
 }  // namespace datawin

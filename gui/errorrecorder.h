@@ -19,7 +19,7 @@ class ErrorRecorder {
     // gives comes last), "..." standing for what was left out.
     std::string text() const;
 
-    static constexpr std::size_t kLongestLine = 300;
+    static constexpr std::size_t kLongestLine = 600;
     static constexpr std::size_t kMostLines = 12;
 
   private:

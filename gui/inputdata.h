@@ -193,8 +193,10 @@ class InputData {
     // cap of 0; a negative cap tests every pair) are refused before anything starts. Output
     // files are written beside their target and renamed into place only when complete: the
     // MCMC result file is NAME.part while the run goes on, each block written whole and
-    // flushed, renamed when the run ends or is cancelled and left as it is when the run
-    // fails. A target that is a symbolic link is written through.
+    // flushed, and renamed over NAME when the run ends. A target that cannot be written (a
+    // folder, no permission, another live run writing it) is refused before the run starts.
+    // A run that is stopped, or whose writes fail, leaves NAME as it was and keeps what it
+    // wrote beside it (lastKept()). A target that is a symbolic link is written through.
     bool runMCMC(wxPanel* parent);
     bool runMCMC(RunProgress* progress);
     bool generateTree(wxPanel* parent);
@@ -210,6 +212,15 @@ class InputData {
     const std::string& lastFailure() const { return failure; }
     // Whether the last load or run ended because its progress asked it to stop.
     bool lastStopped() const { return stopped; }
+    // What the last load or run that succeeded has to say beyond that (a result file that
+    // holds fewer samples than its head declares); empty otherwise.
+    const std::string& lastNotice() const { return notice; }
+    // Where the last MCMC run that was stopped or failed part-way kept what it had written
+    // (the MCMC file itself is then as it was); empty when nothing was kept.
+    const std::string& lastKept() const { return kept; }
+    // Whether the last tree generation made its tree and made it the data set's tree, also
+    // when the tree file could not be written afterwards.
+    bool lastTreeMade() const { return treemade; }
 
     // Tree layout and population order.
     void calcPopBranches();
@@ -305,8 +316,12 @@ class InputData {
     bool loadMCMCtraces();
     bool sampleMcmc(RunProgress* progress);
     bool buildTree(RunProgress* progress);
+    bool writeTreeFile();
     std::string failure;
     bool stopped = false;
+    std::string notice;
+    std::string kept;
+    bool treemade = false;
 
     std::string copyPath() const;
     std::string fixedPath() const;
@@ -324,7 +339,7 @@ class InputData {
     struct HeadValues;
     HeadValues headValues() const;
     void restoreHeadValues(const HeadValues& h);
-    void readHeaderValues(const std::string& path);
+    bool readHeaderValues(const std::string& path);
     bool readTreeFile(const std::string& path);
     void refuseBadPopOrder(const std::vector<int>& vec, const char* where) const;
 

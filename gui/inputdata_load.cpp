@@ -50,11 +50,21 @@ class CopyReadSteps {
     int shown = -1;
 };
 
+// A load asked for with no file named says what to do instead of failing on the folder.
+bool refuseUnnamed(const char* kind, const char* choose, const char* button) {
+    std::cerr << "No " << kind << " file was chosen: choose one with " << choose
+              << " (or type its name in the box), then press \"" << button << "\"." << std::endl;
+    return false;
+}
+
 }  // namespace
 
 bool InputData::keepingFailure(const std::function<bool()>& body) {
     failure.clear();
     stopped = false;
+    notice.clear();
+    kept.clear();
+    treemade = false;
     ErrorRecorder recorder;
     const bool done = body();
     if (!done && !stopped) failure = recorder.text();
@@ -71,6 +81,7 @@ bool InputData::readCopyFile(RunProgress* progress) {
 
 bool InputData::loadCopyFile(RunProgress* progress) {
     noteValueChange();
+    if (copyfile.empty()) return refuseUnnamed("data", "\"Change data file\"", "Read data file");
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
     CopyReadSteps steps(progress);
@@ -133,18 +144,21 @@ bool InputData::loadCopyFile(RunProgress* progress) {
     }
 }
 
-void InputData::readHeaderValues(const std::string& path) {
+bool InputData::readHeaderValues(const std::string& path) {
     kiv::KvXml reader(path);
     reader.gotoLineContaining("<header>", false);
+    bool length = false;
     try {
         setMcmcConst(reader.getParam("inflation", -1));
         setMcmcBurnin(reader.getParam("burnin", -1));
         setMcmcRuntime(reader.getParam("mcmclength", -1));
         setMcmcSkip(reader.getParam("skip", -1));
+        length = true;
         readdatafilename = wxString(reader.getParam("datafilename", -1));
     } catch (const std::string&) {
         std::cout << "Headers missing from output file." << std::endl;
     }
+    return length;
 }
 
 // The head values a result file sets, kept so that a file that fails to read leaves them
@@ -174,14 +188,21 @@ bool InputData::readPairwiseCoincidence() {
 bool InputData::loadPairwiseCoincidence() {
     noteValueChange();
     if (d == nullptr) return false;
+    if (mcmcfile.empty())
+        return refuseUnnamed("MCMC", "\"Change file\" in the MCMC section",
+                             "Read Pairwise Coincidence");
     const std::string path = mcmcPath();
     std::cout << "reading MCMC data: " << path << std::endl;
     const HeadValues before = headValues();
     try {
-        readHeaderValues(path);
+        const bool declared = readHeaderValues(path);
         kiv::KvXml reader(path);
         kiv::InfExtract extract(d.get(), &reader, true);
         pcmat = *extract.getMeanX();
+        if (declared)
+            notice = kiv::sampleCountNote(path, extract.blockCount(),
+                                          kiv::declaredSamples(mcmcrunlength, mcmcskip));
+        if (!notice.empty()) std::cout << "WARNING: " << notice << std::endl;
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {
@@ -253,7 +274,11 @@ bool InputData::readTree(wxString filename) {
 }
 
 bool InputData::readTree() {
-    return keepingFailure([&] { return readTreeFile(treePath()); });
+    return keepingFailure([&] {
+        if (d != nullptr && treefile.empty())
+            return refuseUnnamed("tree", "\"Change file\" in the tree section", "Read Tree");
+        return readTreeFile(treePath());
+    });
 }
 
 bool InputData::readTreeFile(const std::string& path) {

@@ -1,4 +1,5 @@
 // The inference runs of a data set and the writing of its tree file.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -22,9 +23,20 @@ bool refuse(const std::string& why) {
     return false;
 }
 
+// What a refused write adds about the file it would have replaced.
+std::string earlierIntact(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::string();
+    return " The earlier " + path + " is as it was.";
+}
+
 }  // namespace
 
 bool InputData::mcmcSettingsUsable() const {
+    if (mcmcfile.empty())
+        return refuse(
+            "No MCMC file is named: choose one with \"Change file\" in the MCMC section (or type "
+            "its name in the box) before \"Generate sample\".");
     if (mcmcskip < 1) return refuse("MCMC run refused: the thinning interval must be at least 1.");
     if (mcmcburnin < 0) return refuse("MCMC run refused: the burn-in must not be negative.");
     if (mcmcrunlength < 0) return refuse("MCMC run refused: the run length must not be negative.");
@@ -32,6 +44,10 @@ bool InputData::mcmcSettingsUsable() const {
 }
 
 bool InputData::treeSettingsUsable() const {
+    if (mcmcfile.empty())
+        return refuse(
+            "No MCMC file is named: the tree is built from an MCMC sample; choose its file with "
+            "\"Change file\" in the MCMC section first.");
     if (!kiv::isTreeType(treetype))
         return refuse("Tree generation refused: the tree type must be 1, 2 or 3.");
     if (treetestmax == 0)
@@ -54,15 +70,28 @@ bool InputData::sampleMcmc(RunProgress* progress) {
     if (progress == nullptr) progress = &unseen;
     const std::string path = mcmcPath();
     std::cout << "generating mcmc: " << path << std::endl;
-    progress->update(0);
     // While the run goes on its blocks, each written whole and flushed, are in the visible
-    // file NAME.part, so a run killed part-way leaves a readable partial result.
+    // file NAME.part, locked for as long as this run lives, so a run killed part-way leaves a
+    // readable partial result and a second run on the same file is refused.
     kiv::ReplacingFile file(path, kiv::ReplacingFile::Temporary::Visible);
     if (!file.open()) {
-        std::cerr << "Error opening file!" << std::endl;
+        std::cerr << file.error() << "." << earlierIntact(path) << std::endl;
         return false;
     }
+    if (!file.setAside().empty())
+        std::cout << "A partial run left in " << file.temporary() << " by a run that ended early "
+                  << "is kept in " << file.setAside() << std::endl;
+    progress->update(0);
     std::ostream* os = file.stream();
+    // Nothing more can be written: the run ends there and keeps what reached the disk.
+    auto stopWriting = [&] {
+        const std::string why = file.writeError();
+        kept = file.keep();
+        std::cerr << "Cannot write " << path << ": " << why << ". The run was stopped; what it "
+                  << "wrote is kept in " << kept << ", and " << path << " is as it was."
+                  << std::endl;
+        return false;
+    };
     try {
         auto* start = new kiv::State(d.get(), -1, defaultPrior(mcmcconst), kAlpha, kBetaModel,
                                      mcmcconst, nullptr, kDataInference, kModelType);
@@ -75,26 +104,35 @@ bool InputData::sampleMcmc(RunProgress* progress) {
             going = progress->update(static_cast<int>(i * 100.0 / mcmcburnin * 0.5));
         }
         if (going) sampler.resetCounters();
-        for (long i = 0; going && i < mcmcrunlength; ++i) {
+        bool writing = static_cast<bool>(*os);
+        for (long i = 0; going && writing && i < mcmcrunlength; ++i) {
             sampler.metropolis(i, 1, mcmcskip, os, mcmcrunlength);
+            writing = static_cast<bool>(*os);
             going = progress->update(
                 static_cast<int>((static_cast<double>(i) / mcmcrunlength + 1.0) * 50.0));
         }
-        // A cancelled run keeps what it sampled, closed by the tail like a finished one.
+        if (!writing) return stopWriting();
+        // A stopped run is closed by the tail like a finished one, but kept apart: the
+        // earlier result file stays the sample in force.
         sampler.exportXmlTail(os);
-        file.commit();
-        ++mcmcchanges;
         if (!going) {
+            kept = file.keep();
             stopped = true;
+            std::cout << "mcmc stopped: the partial run is kept in " << kept << std::endl;
             return false;
         }
+        file.commit();
+        ++mcmcchanges;
         std::cout << "success!" << std::endl;
         return true;
     } catch (const std::string& e) {
+        if (file.isOpen() && !file.writeError().empty()) return stopWriting();
         std::cerr << e << std::endl;
-        if (!file.temporary().empty()) {
-            file.keep();
-            std::cerr << "The blocks written so far are kept in " << file.temporary() << std::endl;
+        if (file.isOpen()) {
+            kept = file.keep();
+            std::cerr << "The blocks written so far are kept in " << kept << std::endl;
+        } else if (!file.temporary().empty() && std::filesystem::exists(file.temporary())) {
+            kept = file.temporary();  // the failed commit kept it and said where
         }
         return false;
     }
@@ -131,14 +169,19 @@ bool InputData::buildTree(RunProgress* progress) {
         std::cout << "success!" << std::endl;
         fresh->printTree(&std::cout, true);
         installTree(std::move(fresh), std::move(best), std::move(copy));
+        treemade = true;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
         return false;
     }
-    return writeTree();
+    return writeTreeFile();
 }
 
 bool InputData::writeTree() {
+    return keepingFailure([&] { return writeTreeFile(); });
+}
+
+bool InputData::writeTreeFile() {
     // Nothing is touched unless there is something whole to write.
     if (beststate == nullptr) {
         std::cout << "No state to print!" << std::endl;
@@ -148,18 +191,34 @@ bool InputData::writeTree() {
         std::cout << "No tree to print!" << std::endl;
         return false;
     }
+    if (treefile.empty()) {
+        std::cerr << "No tree file is named: choose one with \"Change file\" in the tree section "
+                     "(or type its name in the box), then press \"Write Tree\"."
+                  << std::endl;
+        return false;
+    }
     kiv::ReplacingFile file(treePath());
     if (!file.open()) {
-        std::cerr << "Error opening file!" << std::endl;
+        std::cerr << file.error() << "." << earlierIntact(treePath()) << std::endl;
         return false;
     }
     try {
         tree->exportXmlHead(file.stream());
-        if (!writeTree(file.stream())) return false;
-        tree->exportXmlTail(file.stream());
-        file.commit();
+        const bool whole = writeTree(file.stream());
+        if (whole) tree->exportXmlTail(file.stream());
+        if (!whole && file.writeError().empty()) return false;
+        file.commit();  // says why when a write failed
         return true;
     } catch (const std::string& e) {
+        // A failed write says why in the file's own words, not the stream's.
+        if (!file.writeError().empty()) {
+            try {
+                file.commit();
+            } catch (const std::string& why) {
+                std::cerr << why << std::endl;
+                return false;
+            }
+        }
         std::cerr << e << std::endl;
         return false;
     }

@@ -1,6 +1,8 @@
 #include "kiv/data.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,9 +21,12 @@ namespace {
 const char* const kNamesWithoutHeader =
     "Invalid data. Possibly there are names in the data file without RECIPIENT in the top "
     "left... you should modify the data file to Tintora format, but you might be able to get "
-    "around this with the -X and -Y flags.";
+    "around this with the file manager's boxes \"X labels present?\" and \"Y labels "
+    "present?\".";
 const char* const kNumberHead = "Invalid data.  Expected a number but received ";
-const char* const kNumberTail = "... do you need to use -X and -Y?)";
+const char* const kNumberTail =
+    "... do you need to change \"X labels present?\" or \"Y labels present?\" in the file "
+    "manager?)";
 const char* const kForbiddenInNames = "(),:;";
 // A token longer than this is cut short in the number message.
 const std::size_t kLongestTokenShown = 200;
@@ -257,7 +262,7 @@ void Data::FileReader::readRow(const std::string& line) {
 
 void Data::FileReader::checkRowName(std::string_view token) const {
     if (indrowon < 0 || indrowon >= static_cast<long>(names.size())) {
-        throw std::string(kNamesWithoutHeader);
+        throw where() + kNamesWithoutHeader;
     }
     const std::string& expected = names[static_cast<std::size_t>(indrowon)];
     if (token != expected) {
@@ -326,8 +331,14 @@ void Data::FileReader::checkSums(const Data& d) const {
 
 Data::Data(std::string filename, int ignore, bool yhead, bool xhead, const ReadProgress& progress) {
     std::error_code ec;
+    if (std::filesystem::is_directory(filename, ec))
+        throw "Invalid file! " + filename + " cannot be read: " + std::strerror(EISDIR);
+    errno = 0;
     std::ifstream in(filename);
-    if (!in || std::filesystem::is_directory(filename, ec)) throw std::string("Invalid file!");
+    if (!in) {
+        const int error = errno != 0 ? errno : ENOENT;
+        throw "Invalid file! " + filename + " cannot be opened: " + std::strerror(error);
+    }
     readStream(in, filename, ignore, yhead, xhead, progress);
     this->filename = std::move(filename);
 }

@@ -110,4 +110,23 @@ void InfExtract::printMeanX(std::ostream* out) const {
     out->imbue(previous);
 }
 
+long declaredSamples(long mcmclength, long skip) {
+    if (skip < 1) return -1;
+    if (mcmclength <= 0) return 0;
+    return (mcmclength - 1) / skip + 1;
+}
+
+std::string sampleCountNote(const std::string& file, long found, long declared) {
+    if (declared < 0 || found == declared) return std::string();
+    const std::string counts = file + " holds " + std::to_string(found) +
+                               " samples, but its header "
+                               "declares " +
+                               std::to_string(declared);
+    if (found < declared)
+        return counts +
+               ": the file is incomplete (its run was stopped, killed or ran out of disk space). "
+               "The coincidence shown is that of the samples found.";
+    return counts + ": the file holds more samples than its run made.";
+}
+
 }  // namespace kiv

@@ -2,6 +2,7 @@
 #define KIV_INFEXTRACT_H
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 namespace kiv {
@@ -50,6 +51,15 @@ class InfExtract {
     std::vector<int> order;
     int blocks = 0;
 };
+
+// The number of samples a result file's head declares: one block for every skip-th of the
+// mcmclength sampling iterations (0, skip, 2 skip, ...); -1 when skip cannot be used.
+long declaredSamples(long mcmclength, long skip);
+
+// What to tell the user when the file holds another number of samples than its head
+// declares (a run stopped, killed or cut by a full disk part-way); empty when they agree or
+// nothing is declared.
+std::string sampleCountNote(const std::string& file, long found, long declared);
 
 }  // namespace kiv
 

@@ -292,7 +292,7 @@ TEST_F(FileManagerTest, CancellingTheSampleProgressGivesTheGenerationFailure) {
     ProgressCanceller canceller("MCMC running");
     press(w->mcmcGenerateButton);
     EXPECT_TRUE(canceller.pressed);
-    EXPECT_EQ(statusOf(w), "Status: MCMC generation failure");
+    EXPECT_EQ(statusOf(w).rfind("Status: MCMC generation stopped", 0), 0u) << statusOf(w);
     EXPECT_FALSE(main->viewCoincidence->IsEnabled());
 }
 

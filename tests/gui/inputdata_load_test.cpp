@@ -62,7 +62,9 @@ TEST(ReadCopyFile, AFailedReadChangesNothing) {
         std::string copydir, copy, fixeddir, fixed, message;
     };
     for (const Case& c :
-         {Case{KIV_TEST_DATA_DIR, "missing.csv", "", "", "Invalid file!\n"},
+         {Case{KIV_TEST_DATA_DIR, "missing.csv", "", "",
+               "Invalid file! " + fixture("missing.csv") +
+                   " cannot be opened: No such file or directory\n"},
           Case{dir.path(), "ragged.csv", "", "",
                dir.file("ragged.csv") + ":3: row has 1 values, expected 2\n"},
           Case{KIV_TEST_DATA_DIR, "inputdata_copy6.csv", dir.path(), "badfixed.txt",
@@ -245,7 +247,8 @@ TEST(ReadCopyFile, TheLastFailureBelongsToTheLastLoad) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(data.readCopyFile());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(data.lastFailure(), "Invalid file!");
+    EXPECT_EQ(data.lastFailure(), "Invalid file! " + fixture("missing.csv") +
+                                      " cannot be opened: No such file or directory");
     nameCopyFile(data, "inputdata_copy4.csv");
     testing::internal::CaptureStdout();
     EXPECT_TRUE(data.readCopyFile());

@@ -89,23 +89,49 @@ TEST_F(SmallRun, ProgressRunsFromNoughtTo99) {
     EXPECT_EQ(v.back(), 99);
 }
 
-TEST_F(SmallRun, CancellingDuringBurnInLeavesAClosedFileWithoutBlocks) {
+// A stopped run leaves the earlier result file as it was and keeps what it sampled beside
+// it, closed by the tail, under a name of its own that the data set gives.
+TEST_F(SmallRun, CancellingDuringBurnInKeepsAClosedFileWithoutBlocksApart) {
+    writeWhole(dir.file("run.xml"), "earlier run\n");
     PlainRunProgress progress(5);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(data.runMCMC(&progress));
     EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("success!")));
-    const std::string text = result();
+    EXPECT_TRUE(data.lastStopped());
+    EXPECT_EQ(data.lastKept(), dir.file("run.xml.stopped"));
+    EXPECT_EQ(result(), "earlier run\n");
+    const std::string text = readWhole(data.lastKept());
     EXPECT_THAT(text, HasSubstr("<comment></comment>\n</outputFile>\n"));
     EXPECT_EQ(count(text, "<Iteration>"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run.xml.part")));
 }
 
-TEST_F(SmallRun, CancellingDuringSamplingKeepsTheBlocksWrittenSoFar) {
+TEST_F(SmallRun, CancellingDuringSamplingKeepsTheBlocksWrittenSoFarApart) {
+    PlainRunProgress first;
+    ASSERT_TRUE(data.runMCMC(&first));
+    const std::string earlier = result();
     PlainRunProgress progress(1 + 100 + 35);  // stop after sampling iteration 35
     EXPECT_FALSE(data.runMCMC(&progress));
-    const std::string text = result();
+    EXPECT_EQ(result(), earlier);
+    const std::string kept = data.lastKept();
+    const std::string text = readWhole(kept);
     EXPECT_EQ(count(text, "<Iteration>"), 4);  // iterations 0, 10, 20, 30
     EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+    // The result file in force is still the earlier, whole one.
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(data.readPairwiseCoincidence());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.lastNotice(), "");
+    // The kept file reads, and says it is a part of the run its head declares.
+    test::nameFile(&data.mcmcdir, &data.mcmcfile, kept);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(data.readPairwiseCoincidence());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.lastNotice(),
+              kept +
+                  " holds 4 samples, but its header declares 20: the file is incomplete (its "
+                  "run was stopped, killed or ran out of disk space). The coincidence shown is "
+                  "that of the samples found.");
 }
 
 TEST_F(SmallRun, UnusableSettingsAreRefusedBeforeAnythingStarts) {
@@ -351,7 +377,10 @@ TEST(WriteTree, AMissingDirectoryCannotBeOpened) {
     data.setTreeName("out.xml");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(data.writeTree());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening file!\n");
+    const std::string why = "Cannot write " + dir.file("missing/out.xml") + ": the folder " +
+                            dir.file("missing") + ": No such file or directory.";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), why + "\n");
+    EXPECT_EQ(data.lastFailure(), why);
 }
 
 }  // namespace

@@ -134,12 +134,11 @@ TEST_F(ProgressDialogTest, CancelStopsTheRunAndKeepsWhatWasWritten) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("success!")));
     EXPECT_EQ(steered.calls, 1 + 20 + 36);  // no update after the one that said stop
     EXPECT_TRUE(data.lastStopped());
-    EXPECT_EQ(data.lastFailure(), "");  // nothing to blame
-    const std::string text = readWhole(dir.file("run.xml"));
+    EXPECT_EQ(data.lastFailure(), "");                    // nothing to blame
+    const std::string text = readWhole(data.lastKept());  // kept apart from run.xml
     EXPECT_THAT(text, HasSubstr("<comment></comment>\n"));
     EXPECT_EQ(count(text, "<Iteration>"), 4);
     EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
-    EXPECT_TRUE(data.readPairwiseCoincidence());
 }
 
 // The same through the pointer: a real click on the dialog's Cancel button.
@@ -156,7 +155,7 @@ TEST_F(ProgressDialogTest, AClickOnCancelEndsTheRun) {
     });
     EXPECT_FALSE(data.runMCMC(&steered));
     EXPECT_LT(steered.calls, 1 + 20 + 3000);
-    const std::string text = readWhole(dir.file("run.xml"));
+    const std::string text = readWhole(data.lastKept());
     EXPECT_LT(count(text, "<Iteration>"), 30);
     EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
 }

@@ -200,13 +200,18 @@ TEST(DataRead, ReadsFileAndKeepsItsPath) {
     EXPECT_DOUBLE_EQ(d.getCfactor(), 0.2853);
 }
 
+// The message names the file and gives the system's reason.
 TEST(DataRead, MissingFileOrDirectoryIsInvalid) {
-    for (const std::string& path : {tempPath("does_not_exist.csv"), testing::TempDir()}) {
+    const std::string missing = tempPath("does_not_exist.csv");
+    const std::string folder = testing::TempDir();
+    for (const auto& [path, why] :
+         {std::pair{missing, "cannot be opened: No such file or directory"},
+          std::pair{folder, "cannot be read: Is a directory"}}) {
         try {
             kiv::Data d(path, 0, true, true);
             FAIL() << "read " << path;
         } catch (const std::string& e) {
-            EXPECT_EQ(e, "Invalid file!");
+            EXPECT_EQ(e, "Invalid file! " + path + " " + why);
         }
     }
 }
@@ -307,14 +312,20 @@ TEST(DataRead, NumbersDoNotDependOnTheGlobalLocale) {
 // ---------------------------------------------------------------------------------------
 // Files that are refused
 
-const std::string kNamesWithoutHeader =
-    "Invalid data. Possibly there are names in the data file without RECIPIENT in the top "
-    "left... you should modify the data file to Tintora format, but you might be able to get "
-    "around this with the -X and -Y flags.";
+// Names rows where no header names them: the file and line, and the file manager's boxes
+// that say whether a file has names.
+std::string namesWithoutHeader(int line) {
+    return "t.csv:" + std::to_string(line) +
+           ": Invalid data. Possibly there are names in the data file without RECIPIENT in the "
+           "top left... you should modify the data file to Tintora format, but you might be able "
+           "to get around this with the file manager's boxes \"X labels present?\" and \"Y "
+           "labels present?\".";
+}
 
 std::string numberMessage(const std::string& token) {
     return "Invalid data.  Expected a number but received " + token +
-           "... do you need to use -X and -Y?)";
+           "... do you need to change \"X labels present?\" or \"Y labels present?\" in the "
+           "file manager?)";
 }
 
 struct RefusedCase {
@@ -337,13 +348,13 @@ TEST_P(RefusesCopyFile, WithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusesCopyFile,
     testing::Values(
-        RefusedCase{"NamedRowBeforeHeader", "A,0,1\nB,1,0\n", kPlain, kNamesWithoutHeader},
-        RefusedCase{"RowBeginningWithPointHasAName", "0,.5\n.5,0\n", kPlain, kNamesWithoutHeader},
+        RefusedCase{"NamedRowBeforeHeader", "A,0,1\nB,1,0\n", kPlain, namesWithoutHeader(1)},
+        RefusedCase{"RowBeginningWithPointHasAName", "0,.5\n.5,0\n", kPlain, namesWithoutHeader(2)},
         RefusedCase{"RowBeginningWithSignHasAName", "A B\n0 1\n-0.5 0\n", kHeaderOnly,
                     "Data error"},
         RefusedCase{"MoreNamedRowsThanHeaderNames", "RECIPIENT,A\nA,0\nB,1\n", kNamed,
-                    kNamesWithoutHeader},
-        RefusedCase{"BlankHeaderLineWithRowNames", "\nA,0\n", kNamed, kNamesWithoutHeader},
+                    namesWithoutHeader(3)},
+        RefusedCase{"BlankHeaderLineWithRowNames", "\nA,0\n", kNamed, namesWithoutHeader(2)},
         RefusedCase{"RowNameDiffersFromHeader", "RECIPIENT,A,B\nA,0,1\nC,2,0\n", kNamed,
                     "Data error"},
         RefusedCase{"CommaAndBlankBetweenFields", "RECIPIENT,A,B\nA, 0, 1\nB,2,0\n", kNamed,

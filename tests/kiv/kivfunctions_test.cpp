@@ -102,8 +102,11 @@ TEST(GetBvec, PriorMatrixIsAppendedOverC) {
 TEST(GetBvec, UnusablePriorMatrixIsThrownNotFatal) {
     const Caught missing =
         run([] { getBvec(6, -1, 2.0, {}, "/no/such/prior.txt", 0, false, false); });
-    EXPECT_EQ(missing.error, "Error in betamodel creation:Invalid file!");
-    EXPECT_EQ(missing.err, "Error in betamodel creation:Invalid file!\n");
+    const std::string why =
+        "Error in betamodel creation:Invalid file! /no/such/prior.txt cannot be opened: No such "
+        "file or directory";
+    EXPECT_EQ(missing.error, why);
+    EXPECT_EQ(missing.err, why + "\n");
     ScratchFile plain("prior.txt", "1,2\n3,4\n");
     for (double c : {0.0, -1.0}) {
         const Caught noc = run([&] { getBvec(5, -1, c, {}, plain.path, 0, false, false); });

@@ -98,9 +98,10 @@ inline const std::vector<BadFile>& badInputCases() {
                 [] { return cutAt(fixtureText("inputdata_copy4.csv"), ",8\nD"); },
                 "FILE:5: row has 3 values, expected 4\n"},
         BadFile{"BinaryCopyFile", Load::Copy, binaryBytes,
-                "Invalid data. Possibly there are names in the data file without RECIPIENT in "
-                "the top left... you should modify the data file to Tintora format, but you "
-                "might be able to get around this with the -X and -Y flags.\n"},
+                "FILE:2: Invalid data. Possibly there are names in the data file without "
+                "RECIPIENT in the top left... you should modify the data file to Tintora format, "
+                "but you might be able to get around this with the file manager's boxes \"X "
+                "labels present?\" and \"Y labels present?\".\n"},
         BadFile{"HugeHeaderOverThreeRows", Load::Copy, hugeHeader,
                 "FILE:2: row has 2 values, expected 10000\n"},
         BadFile{"HugeNumberToken", Load::Copy, hugeToken,
