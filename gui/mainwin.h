@@ -147,13 +147,6 @@ class KivMainWindow : public wxFrame {
     void OnOpen2(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
-    // Where Export asks for the file: the save dialog, unless a test puts a chooser in its
-    // place. The chooser gets the dialog's message, start directory, name and wildcard and
-    // returns the path chosen, or nothing when cancelled.
-    using PathChooser =
-        std::function<std::optional<wxString>(const wxString& message, const wxString& dir,
-                                              const wxString& name, const wxString& wildcard)>;
-    void setExportPathChooser(PathChooser chooser) { exportPathChooser = std::move(chooser); }
 
     // Plot and Organise menus.
     void OnPlotMCMC(wxCommandEvent& event);
@@ -263,7 +256,6 @@ class KivMainWindow : public wxFrame {
     void installReorderOpeners();
 
     kiv::ViewState viewstate;
-    PathChooser exportPathChooser;
     std::vector<wxWeakRef<wxWindow>> organiseWindows;
 };
 
