@@ -42,10 +42,8 @@ void KivMainWindow::unloadAllFiles() {
     checkYtree(false, true);
     checkXlabels(false, true);
     checkYlabels(false, true);
-    // The windows that would write the old data into the new workspace go first.
-    for (wxWeakRef<wxWindow>& w : organiseWindows)
-        if (w) w->Close(true);
-    organiseWindows.clear();
+    // Open organise windows stay, with what was typed into them: their Accept refuses once
+    // the data set no longer holds what they were built from.
     changeViews([](kiv::ViewState& s) { s.newSession(); });
     kivdisplay->setLabelCol(nullptr, std::vector<Rgb>{});
     kivdisplay->setHeatmapAsCopy();
