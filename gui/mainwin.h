@@ -2,7 +2,6 @@
 #define KIV_GUI_MAINWIN_H
 
 #include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -156,9 +155,6 @@ class KivMainWindow : public wxFrame {
     void OnReorderPops(wxCommandEvent& event);
     void OnLabelInds(wxCommandEvent& event);
     void OnScaleChooser(wxCommandEvent& event);
-    // An organise window (rename, classify, reorder) that writes into data set 1: New
-    // Session closes it, so that it cannot write the old data into the new workspace.
-    void trackOrganiseWindow(wxWindow* window);
 
     wxMenuBar* menubar;
     wxMenu* file;
@@ -256,7 +252,6 @@ class KivMainWindow : public wxFrame {
     void installReorderOpeners();
 
     kiv::ViewState viewstate;
-    std::vector<wxWeakRef<wxWindow>> organiseWindows;
 };
 
 #endif

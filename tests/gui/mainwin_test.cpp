@@ -567,8 +567,6 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     ASSERT_TRUE(choose(window, 8));
     ASSERT_TRUE(choose(window, 10));
     enter(window->scaleBarSize, "17");
-    auto* organiseStandIn = new wxFrame(window, wxID_ANY, "Edit Names");
-    window->trackOrganiseWindow(organiseStandIn);
     const wxString copyName = d1->getCopyName(), copyDir = d1->getCopyDir();
 
     ASSERT_TRUE(choose(window, 3));
@@ -612,7 +610,6 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     EXPECT_TRUE(window->GetMenuBar()->IsEnabledTop(3));
     EXPECT_TRUE(window->getShowDisplay());
     EXPECT_TRUE(display->IsShown());
-    EXPECT_TRUE(pumpUntil([&] { return wxTopLevelWindows.Find(organiseStandIn) == nullptr; }));
 
     // Works the same on an empty workspace, and with the display hidden it stays hidden.
     window->setShowDisplay(false);
@@ -893,14 +890,10 @@ TEST_F(MainWindowTest, OrganiseCommandsOpenTheirWindows) {
     EXPECT_EQ(text(window->popswindow->GetTitle()), "Edit Populations");
     EXPECT_EQ(text(window->scalechooser->GetTitle()), "Assign Scale Colours");
 
-    // New Session closes the windows that would write the old data into the new workspace;
-    // the colour-scale editor, which holds no data, stays.
+    // New Session leaves them open; their Accept refuses once the data set changed.
     ASSERT_TRUE(choose(window, 3));
     pumpFor(100);
-    for (const char* gone :
-         {"Edit Names", "Edit Populations", "Reorder Continents / PCA order", "C Individuals"})
-        EXPECT_EQ(newestFrameTitled(gone), nullptr) << gone;
-    EXPECT_NE(newestFrameTitled("Assign Scale Colours"), nullptr);
+    for (const Case& c : cases) EXPECT_NE(newestFrameTitled(c.title), nullptr) << c.title;
 }
 
 // A reorder window outlives the main window; afterwards Apply touches neither the window nor
