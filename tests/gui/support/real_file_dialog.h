@@ -3,7 +3,8 @@
 
 // Answers the toolkit's real file dialogs by typing into them, as a user does: once the
 // dialog is on the screen, a helper thread runs xdotool to focus it, select everything in
-// its name box, type the path and press Return. When the dialog then asks whether a file
+// its name box, type the path and press Return (after Delete, which drops a completion the
+// dialog may have put after the text). When the dialog then asks whether a file
 // that exists is to be replaced (GTK's own question, a window without a title), the answer
 // is Return (Replace) or Escape (keep it), and after keeping it the whole dialog is
 // cancelled with a second Escape. What each dialog showed and whether it asked is recorded.
@@ -172,7 +173,8 @@ class RealFileDialog : public wxModalDialogHook {
         }
         run("xdotool key --clearmodifiers ctrl+a");
         run("xdotool type --delay 5 -- " + quoted(answer.path));
-        run("xdotool key Return");
+        // A completion the dialog offers stands selected after the text: Delete drops it.
+        run("xdotool key Delete Return");
         typed = true;
         const auto gone = [&] { return windowsNamed(pattern).empty(); };
         // Either the dialog goes, or it asks whether to replace the file.
