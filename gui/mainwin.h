@@ -2,7 +2,6 @@
 #define KIV_GUI_MAINWIN_H
 
 #include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -157,13 +156,6 @@ class KivMainWindow : public wxFrame {
     void OnOpen2(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
-    // Where Export asks for the file: the save dialog, unless a test puts a chooser in its
-    // place. The chooser gets the dialog's message, start directory, name and wildcard and
-    // returns the path chosen, or nothing when cancelled.
-    using PathChooser =
-        std::function<std::optional<wxString>(const wxString& message, const wxString& dir,
-                                              const wxString& name, const wxString& wildcard)>;
-    void setExportPathChooser(PathChooser chooser) { exportPathChooser = std::move(chooser); }
 
     // Plot and Organise menus.
     void OnPlotMCMC(wxCommandEvent& event);
@@ -173,9 +165,6 @@ class KivMainWindow : public wxFrame {
     void OnReorderPops(wxCommandEvent& event);
     void OnLabelInds(wxCommandEvent& event);
     void OnScaleChooser(wxCommandEvent& event);
-    // An organise window (rename, classify, reorder) that writes into data set 1: New
-    // Session closes it, so that it cannot write the old data into the new workspace.
-    void trackOrganiseWindow(wxWindow* window);
 
     wxMenuBar* menubar;
     wxMenu* file;
@@ -279,8 +268,6 @@ class KivMainWindow : public wxFrame {
     void installReorderOpeners();
 
     kiv::ViewState viewstate;
-    PathChooser exportPathChooser;
-    std::vector<wxWeakRef<wxWindow>> organiseWindows;
 };
 
 #endif

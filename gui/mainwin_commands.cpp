@@ -2,8 +2,6 @@
 // a window that is not part of the program yet says so in a box instead.
 #include <wx/msgdlg.h>
 
-#include <algorithm>
-
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
 #include "gui/mainwin.h"
@@ -22,13 +20,6 @@ void KivMainWindow::notAvailableYet(const wxString& title) {
                  "Not available yet", wxOK | wxCENTRE);
 }
 
-void KivMainWindow::trackOrganiseWindow(wxWindow* window) {
-    organiseWindows.erase(std::remove_if(organiseWindows.begin(), organiseWindows.end(),
-                                         [](const wxWeakRef<wxWindow>& w) { return !w; }),
-                          organiseWindows.end());
-    if (window != nullptr) organiseWindows.emplace_back(window);
-}
-
 // An organise window opened by opener (this window, or a panel of the display) shows its
 // changes through the display: the grid laid out again in the one-cell-per-population view,
 // and a redraw while the display is shown.
@@ -41,10 +32,10 @@ OpenerLink KivMainWindow::organiseLink(wxWindow* opener) {
 void KivMainWindow::installReorderOpeners() {
     ReorderOpeners openers;
     openers.all = [this](InputData* data, wxWindow* parent, const wxString&) {
-        trackOrganiseWindow(openReorderAll(data, organiseLink(parent)));
+        openReorderAll(data, organiseLink(parent));
     };
     openers.pop = [this](int popnumber, InputData* data, wxWindow* parent, const wxString&) {
-        trackOrganiseWindow(openReorderPop(data, popnumber, organiseLink(parent)));
+        openReorderPop(data, popnumber, organiseLink(parent));
     };
     kivdisplay->setReorderOpeners(openers);
 }
@@ -60,23 +51,18 @@ void KivMainWindow::OnPlotPCA(wxCommandEvent&) {
 
 void KivMainWindow::OnEditNames(wxCommandEvent&) {
     nameswindow = openNamesWindow(inputdata, organiseLink(this));
-    trackOrganiseWindow(nameswindow);
 }
 
 void KivMainWindow::OnEditPops(wxCommandEvent&) {
-    if (PopsWindow* w = openPopsWindow(inputdata, organiseLink(this))) {
-        popswindow = w;
-        trackOrganiseWindow(w);
-    }
+    if (PopsWindow* w = openPopsWindow(inputdata, organiseLink(this))) popswindow = w;
 }
 
 void KivMainWindow::OnReorderPops(wxCommandEvent&) {
-    trackOrganiseWindow(openReorderAll(inputdata, organiseLink(this)));
+    openReorderAll(inputdata, organiseLink(this));
 }
 
 void KivMainWindow::OnLabelInds(wxCommandEvent&) {
     labelwindow = openLabelWindow(inputdata, kivdisplay, organiseLink(this));
-    trackOrganiseWindow(labelwindow);
 }
 
 void KivMainWindow::OnScaleChooser(wxCommandEvent&) {

@@ -1,13 +1,13 @@
 // The File menu of the main window: New Session, the file managers, Export and Quit.
 #include <wx/checkbox.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 
 #include "gui/datawin.h"
+#include "gui/displaylayout.h"
 #include "gui/inputdata.h"
-#include "gui/rgb.h"
 #include "gui/mainwin.h"
+#include "gui/rgb.h"
+#include "gui/savedialog.h"
 #include "gui/wholedisplay.h"
 
 namespace {
@@ -32,14 +32,6 @@ void forgetLoadedData(InputData& data) {
     data.noteChange();  // the display draws anew
 }
 
-std::optional<wxString> askWithSaveDialog(wxWindow* parent, const wxString& message,
-                                          const wxString& dir, const wxString& name,
-                                          const wxString& wildcard) {
-    wxFileDialog dialog(parent, message, dir, name, wildcard, wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-}
-
 }  // namespace
 
 void KivMainWindow::unloadAllFiles() {
@@ -50,10 +42,8 @@ void KivMainWindow::unloadAllFiles() {
     checkYtree(false, true);
     checkXlabels(false, true);
     checkYlabels(false, true);
-    // The windows that would write the old data into the new workspace go first.
-    for (wxWeakRef<wxWindow>& w : organiseWindows)
-        if (w) w->Close(true);
-    organiseWindows.clear();
+    // Open organise windows stay, with what was typed into them: their Accept refuses once
+    // the data set no longer holds what they were built from.
     changeViews([](kiv::ViewState& s) { s.newSession(); });
     kivdisplay->setLabelCol(nullptr, std::vector<Rgb>{});
     kivdisplay->setHeatmapAsCopy();
@@ -97,12 +87,9 @@ void KivMainWindow::OnOpen2(wxCommandEvent&) {
 }
 
 void KivMainWindow::OnExport(wxCommandEvent&) {
-    const wxString dir = inputdata->getCopyDir();
-    const std::optional<wxString> path =
-        exportPathChooser
-            ? exportPathChooser(kExportMessage, dir, "screenshot.png", kExportWildcard)
-            : askWithSaveDialog(this, kExportMessage, dir, "screenshot.png", kExportWildcard);
-    if (!path) return;
+    const std::optional<wxString> path = askSavePath(this, kExportMessage, inputdata->getCopyDir(),
+                                                     "screenshot.png", kExportWildcard);
+    if (!path || !mayWriteAppendedName(this, *path, exportTargetOf(*path).path)) return;
     applySettings(autoRefreshBox->GetValue());
     acceptSizing(kivdisplay->size);
     kivdisplay->exportToFile(*path);

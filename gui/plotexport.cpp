@@ -2,8 +2,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -11,17 +9,17 @@
 #include <vector>
 
 #include "gui/plotimagename.h"
+#include "gui/savedialog.h"
 #include "gui/virtualpanel.h"
 #include "kiv/replacingfile.h"
 
 namespace {
 
-// The directory and file name the user chose, joined; empty when the dialog was cancelled.
-std::string askSavePath(wxWindow* parent, const wxString& message, const wxString& startDir,
-                        const wxString& file, const wxString& wildcard) {
-    wxFileDialog dialog(parent, message, startDir, file, wildcard, wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK) return std::string();
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath().ToStdString();
+// The whole path the user chose; empty when the dialog was cancelled.
+std::string askPlotSavePath(wxWindow* parent, const wxString& message, const wxString& startDir,
+                            const wxString& file, const wxString& wildcard) {
+    const std::optional<wxString> path = askSavePath(parent, message, startDir, file, wildcard);
+    return path ? path->utf8_string() : std::string();
 }
 
 wxBitmapType bitmapType(kiv::PlotImageType type) {
@@ -59,12 +57,17 @@ std::string encoded(const wxImage& image, wxBitmapType type, const std::string& 
 }  // namespace
 
 void exportPlotImageCommand(wxWindow* parent, const wxString& startDir, wxVirtualPanel* panel) {
-    const std::string path =
-        askSavePath(parent, "Select file for image export (supported formats: .png, .bmp, .jpg)",
-                    startDir, "output.png",
-                    "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files "
-                    "(*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files|*");
-    if (!path.empty()) exportPlotImage(panel, path);
+    const std::string path = askPlotSavePath(
+        parent, "Select file for image export (supported formats: .png, .bmp, .jpg)", startDir,
+        "output.png",
+        "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files "
+        "(*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files|*");
+    if (path.empty()) return;
+    const std::string written = kiv::plotImageTarget(path).path;
+    if (!mayWriteAppendedName(parent, wxString::FromUTF8(path.c_str()),
+                              wxString::FromUTF8(written.c_str())))
+        return;
+    exportPlotImage(panel, path);
 }
 
 std::string exportPlotImage(wxVirtualPanel* panel, const std::string& path) {
@@ -77,8 +80,8 @@ std::string exportPlotImage(wxVirtualPanel* panel, const std::string& path) {
 void exportPlotCsvCommand(wxWindow* parent, const wxString& startDir,
                           const std::function<std::string()>& table) {
     const std::string path =
-        askSavePath(parent, "Select file for CSV export (supported formats: .csv)", startDir,
-                    "output.csv", "CSV files (*.csv)|*.csv");
+        askPlotSavePath(parent, "Select file for CSV export (supported formats: .csv)", startDir,
+                        "output.csv", "CSV files (*.csv)|*.csv");
     if (!path.empty()) writePlotFile(path, table());
 }
 

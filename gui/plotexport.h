@@ -15,7 +15,9 @@ class wxWindow;
 // windows' handlers report.
 
 // "Export Image": asks for a file name (starting in startDir, "output.png", PNG, BMP, JPEG
-// or any file) and saves the panel's picture there; Cancel does nothing.
+// or any file) and saves the panel's picture there; Cancel does nothing. A file that exists
+// is replaced only after the dialog's question, or, under a name with ".jpg" added, after
+// the window's own.
 void exportPlotImageCommand(wxWindow* parent, const wxString& startDir, wxVirtualPanel* panel);
 
 // Prints "path:extension" on the standard output, draws the whole panel (also the parts a
@@ -25,7 +27,8 @@ void exportPlotImageCommand(wxWindow* parent, const wxString& startDir, wxVirtua
 std::string exportPlotImage(wxVirtualPanel* panel, const std::string& path);
 
 // "Export CSV Data": asks for a file name (starting in startDir, "output.csv") and writes
-// the text that table() gives there; Cancel does nothing.
+// the text that table() gives there, a file that exists only after the dialog's question;
+// Cancel does nothing.
 void exportPlotCsvCommand(wxWindow* parent, const wxString& startDir,
                           const std::function<std::string()>& table);
 

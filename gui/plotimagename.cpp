@@ -34,4 +34,11 @@ std::string plotImageExportLine(const std::string& chosen) {
     return chosen + ":" + extensionOf(chosen);
 }
 
+std::string appendedNameQuestion(const std::string& chosen, const std::string& written,
+                                 bool writtenExists) {
+    if (written == chosen || !writtenExists) return std::string();
+    return "The picture is saved as JPEG, under the name chosen with \".jpg\" added:\n" + written +
+           "\n\nA file of that name already exists. Do you want to replace it?";
+}
+
 }  // namespace kiv

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// Where and how a plot image is saved, from the file name the user chose.
+// Where and how a picture is saved, from the file name the user chose.
 
 namespace kiv {
 
@@ -22,6 +22,12 @@ PlotImageTarget plotImageTarget(const std::string& chosen);
 
 // The line the export prints: the chosen name, ":", the extension.
 std::string plotImageExportLine(const std::string& chosen);
+
+// The question to ask before a picture chosen as chosen is written to written, a file of
+// that name already existing (writtenExists): empty when written is the chosen name itself,
+// which the save dialog asked about, or when nothing of that name is there.
+std::string appendedNameQuestion(const std::string& chosen, const std::string& written,
+                                 bool writtenExists);
 
 }  // namespace kiv
 

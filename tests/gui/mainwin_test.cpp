@@ -33,6 +33,7 @@
 #include "gui/support/mainwin_fixture.h"
 #include "gui/support/mainwin_scrolling.h"
 #include "gui/support/mainwin_sizes.h"
+#include "gui/support/real_file_dialog.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "gui/visgrid.h"
@@ -679,8 +680,6 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     ASSERT_TRUE(choose(window, 8));
     ASSERT_TRUE(choose(window, 10));
     enter(window->scaleBarSize, "17");
-    auto* organiseStandIn = new wxFrame(window, wxID_ANY, "Edit Names");
-    window->trackOrganiseWindow(organiseStandIn);
     const wxString copyName = d1->getCopyName(), copyDir = d1->getCopyDir();
 
     ASSERT_TRUE(choose(window, 3));
@@ -724,7 +723,6 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     EXPECT_TRUE(window->GetMenuBar()->IsEnabledTop(3));
     EXPECT_TRUE(window->getShowDisplay());
     EXPECT_TRUE(display->IsShown());
-    EXPECT_TRUE(pumpUntil([&] { return wxTopLevelWindows.Find(organiseStandIn) == nullptr; }));
 
     // Works the same on an empty workspace, and with the display hidden it stays hidden.
     window->setShowDisplay(false);
@@ -776,7 +774,7 @@ class RecordingReporter : public ErrorReporter {
     ErrorReporter* previous;
 };
 
-// Export goes through the save dialog; the tests stand in a chooser for it.
+// Export goes through the real save dialog, into which the tests type the path.
 class ExportTest : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -784,14 +782,8 @@ class ExportTest : public MainWindowTest {
         showWindow();
         ASSERT_TRUE(loadExample(window));
         window->getInputData()->setCopyDir(dir.path());
-        window->setExportPathChooser([this](const wxString& message, const wxString& start,
-                                            const wxString& name, const wxString& wildcard) {
-            asked.push_back({text(message), text(start), text(name), text(wildcard)});
-            return answer;
-        });
     }
-    std::optional<wxString> answer;
-    std::vector<std::vector<std::string>> asked;
+    RealFileDialog dialogs;
     TempDir dir;
 };
 
@@ -809,7 +801,7 @@ TEST_F(ExportTest, WritesEachFormatAtTheDisplaysSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answer = wxString(dir.file(c.name));
+        dialogs.type(dir.file(c.name));
         ::testing::internal::CaptureStdout();
         ASSERT_TRUE(choose(window, 1));
         const std::string out = ::testing::internal::GetCapturedStdout();
@@ -821,17 +813,20 @@ TEST_F(ExportTest, WritesEachFormatAtTheDisplaysSize) {
         EXPECT_EQ(image.GetWidth(), display->size.x);
         EXPECT_EQ(image.GetHeight(), display->size.y);
     }
-    ASSERT_EQ(asked.size(), cases.size());
-    EXPECT_EQ(asked[0][0], "Select file for image export (supported formats: .png, .bmp, .jpg)");
-    EXPECT_EQ(asked[0][1], dir.path());
-    EXPECT_EQ(asked[0][2], "screenshot.png");
-    EXPECT_EQ(asked[0][3],
+    ASSERT_EQ(dialogs.seen.size(), cases.size());
+    EXPECT_EQ(dialogs.seen[0].message,
+              "Select file for image export (supported formats: .png, .bmp, .jpg)");
+    EXPECT_EQ(dialogs.seen[0].directory, dir.path());
+    EXPECT_EQ(dialogs.seen[0].filename, "screenshot.png");
+    EXPECT_EQ(dialogs.seen[0].wildcard,
               "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg;*.jpeg)|*.jpg;"
               "*.jpeg|All Files|*");
+    EXPECT_TRUE(dialogs.seen[0].style & wxFD_SAVE);
+    EXPECT_TRUE(dialogs.seen[0].style & wxFD_OVERWRITE_PROMPT);
 }
 
 TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
-    answer = wxString(dir.file("view.ps"));
+    dialogs.type(dir.file("view.ps"));
     {
         RecordingReporter reports;
         ::testing::internal::CaptureStderr();
@@ -842,13 +837,15 @@ TEST_F(ExportTest, PostScriptIsRefusedWithAMessageAndCancelWritesNothing) {
             << reports.shown[0];
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("view.ps")));
-    answer = std::nullopt;
+    dialogs.cancel();
     ASSERT_TRUE(choose(window, 1));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The dialog refuses a folder that does not exist, so the failure a user meets is a folder
+// that takes no new files: /proc, even for root.
 TEST_F(ExportTest, AFailedSaveIsReported) {
-    answer = wxString(dir.file("no/such/directory/view.png"));
+    dialogs.type("/proc/view.png");
     RecordingReporter reports;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -859,52 +856,32 @@ TEST_F(ExportTest, AFailedSaveIsReported) {
     EXPECT_NE(reports.shown[0].find("view.png"), std::string::npos) << reports.shown[0];
 }
 
-TEST_F(ExportTest, AnExistingFileIsOverwrittenWithoutAsking) {
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterTheDialogAsked) {
     writeWhole(dir.file("view.png"), "old");
-    answer = wxString(dir.file("view.png"));
-    ModalAnswerer answerer;
+    dialogs.type(dir.file("view.png"), RealFileDialog::IfAsked::Keep);
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(choose(window, 1));
     ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(answerer.seen.empty());
+    EXPECT_TRUE(dialogs.seen.back().askedToReplace);
+    EXPECT_EQ(readWhole(dir.file("view.png")), "old");
+
+    dialogs.type(dir.file("view.png"), RealFileDialog::IfAsked::Replace);
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(choose(window, 1));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(dialogs.seen.back().askedToReplace);
     wxImage image;
     EXPECT_TRUE(image.LoadFile(dir.file("view.png"), wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(ExportTest, ExportWithTheDisplayHiddenStillWritesAndLeavesItHidden) {
     window->setShowDisplay(false);
-    answer = wxString(dir.file("hidden.png"));
+    dialogs.type(dir.file("hidden.png"));
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(choose(window, 1));
     ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(std::filesystem::exists(dir.file("hidden.png")));
     EXPECT_FALSE(display->IsShown());
-}
-
-// Without a stand-in the real save dialog asks, starting in the data file's directory.
-TEST_F(MainWindowTest, ExportAsksWithTheSaveDialog) {
-    struct Hook : wxModalDialogHook {
-        std::string message, wildcard, name;
-        long style = 0;
-        int Enter(wxDialog* dialog) override {
-            if (auto* f = dynamic_cast<wxFileDialog*>(dialog)) {
-                message = text(f->GetMessage());
-                wildcard = text(f->GetWildcard());
-                name = text(f->GetFilename());
-                style = f->GetWindowStyle();
-            }
-            return wxID_CANCEL;
-        }
-        void Exit(wxDialog*) override {}
-    } hook;
-    hook.Register();
-    ASSERT_TRUE(choose(window, 1));
-    hook.Unregister();
-    EXPECT_EQ(hook.message, "Select file for image export (supported formats: .png, .bmp, .jpg)");
-    EXPECT_EQ(hook.name, "screenshot.png");
-    EXPECT_NE(hook.wildcard.find("JPG files (*.jpg;*.jpeg)"), std::string::npos);
-    EXPECT_TRUE(hook.style & wxFD_SAVE);
-    EXPECT_FALSE(hook.style & wxFD_OVERWRITE_PROMPT);
 }
 
 // Ctrl+W, the accelerator of Quit, typed for real.
@@ -1026,14 +1003,10 @@ TEST_F(MainWindowTest, OrganiseCommandsOpenTheirWindows) {
     EXPECT_EQ(text(window->popswindow->GetTitle()), "Edit Populations");
     EXPECT_EQ(text(window->scalechooser->GetTitle()), "Assign Scale Colours");
 
-    // New Session closes the windows that would write the old data into the new workspace;
-    // the colour-scale editor, which holds no data, stays.
+    // New Session leaves them open; their Accept refuses once the data set changed.
     ASSERT_TRUE(choose(window, 3));
     pumpFor(100);
-    for (const char* gone :
-         {"Edit Names", "Edit Populations", "Reorder Continents / PCA order", "C Individuals"})
-        EXPECT_EQ(newestFrameTitled(gone), nullptr) << gone;
-    EXPECT_NE(newestFrameTitled("Assign Scale Colours"), nullptr);
+    for (const Case& c : cases) EXPECT_NE(newestFrameTitled(c.title), nullptr) << c.title;
 }
 
 // A reorder window outlives the main window; afterwards Apply touches neither the window nor

@@ -219,10 +219,11 @@ TEST_F(MultiPlotTest, CsvOfBothDataSetsAndThePicture) {
     EXPECT_GT(tintedPixels(image, 0), 100);  // red
     EXPECT_GT(tintedPixels(image, 1), 100);  // green
 
-    dialogs.answerWith(dir.file("missing/traces.csv"));
+    // A folder that takes no new files, even for root.
+    dialogs.answerWith("/proc/traces.csv");
     click(plot, MultiPlot::kCsvId);
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_NE(errors.messages[0].find("missing/traces.csv"), std::string::npos);
+    EXPECT_NE(errors.messages[0].find("/proc/traces.csv"), std::string::npos);
 }
 
 TEST_F(MultiPlotTest, HelpCloseAndLifeAfterTheMainWindow) {

@@ -241,14 +241,15 @@ TEST_F(PcaPlotTest, TheCsvKeepsTheNamesOfItsAnalysis) {
 TEST_F(PcaPlotTest, FilesThatCannotBeWrittenAreReported) {
     PcaPlot* plot = open();
     ASSERT_NE(plot, nullptr);
-    dialogs.answerWith(dir.file("missing/shot.png"));
+    // The save dialog refuses a folder that does not exist; /proc takes no new files, even
+    // for root.
+    dialogs.answerWith("/proc/shot.png");
     click(plot, PcaPlot::kExportId);
-    dialogs.answerWith(dir.file("missing/pca.csv"));
+    dialogs.answerWith("/proc/pca.csv");
     click(plot, PcaPlot::kCsvId);
     ASSERT_EQ(errors.messages.size(), 2u);
-    EXPECT_NE(errors.messages[0].find("missing/shot.png"), std::string::npos);
-    EXPECT_NE(errors.messages[1].find("missing/pca.csv"), std::string::npos);
-    EXPECT_FALSE(wxFileName::DirExists(dir.file("missing")));
+    EXPECT_NE(errors.messages[0].find("/proc/shot.png"), std::string::npos);
+    EXPECT_NE(errors.messages[1].find("/proc/pca.csv"), std::string::npos);
 }
 
 TEST_F(PcaPlotTest, HelpAndClose) {

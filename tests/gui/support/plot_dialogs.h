@@ -1,9 +1,10 @@
 #ifndef KIV_TESTS_GUI_SUPPORT_PLOT_DIALOGS_H
 #define KIV_TESTS_GUI_SUPPORT_PLOT_DIALOGS_H
 
-// Answers for the dialogs of the plot windows: save-file dialogs get the paths a test gives
-// (or Cancel), message boxes OK, and what each showed is recorded; an error reporter that
-// records what the error boundary reports; and the fixture of the plot window tests.
+// Answers for the dialogs of the plot windows: the real save-file dialogs get the paths a
+// test gives typed into them (or Escape), message boxes OK (a question the answer the test
+// gives), and what each showed is recorded; an error reporter that records what the error
+// boundary reports; and the fixture of the plot window tests.
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -20,6 +21,7 @@
 
 #include "gui/errorboundary.h"
 #include "gui/inputdata.h"
+#include "gui/support/real_file_dialog.h"
 #include "gui/support/wxtest_support.h"
 #include "kiv/support/files.h"
 
@@ -30,8 +32,16 @@ class PlotDialogAnswerer : public wxModalDialogHook {
     PlotDialogAnswerer() { Register(); }
     ~PlotDialogAnswerer() override { Unregister(); }
 
-    // The next save dialog answers with this path; an empty path cancels it.
-    void answerWith(const std::string& path) { paths.push_back(path); }
+    // The next save dialog gets this path typed into it (a question whether to replace a
+    // file that exists is answered Replace); an empty path cancels it.
+    void answerWith(const std::string& path) {
+        if (path.empty())
+            files.cancel();
+        else
+            files.type(path);
+    }
+    // The next Yes/No question is answered with id (wxID_YES or wxID_NO).
+    void answerQuestionWith(int id) { questionAnswers.push_back(id); }
 
     struct Seen {
         std::string title;
@@ -41,43 +51,38 @@ class PlotDialogAnswerer : public wxModalDialogHook {
         std::string wildcard;
     };
     std::vector<Seen> seen;
+    RealFileDialog files;  // what the file dialogs showed and asked
 
   protected:
     int Enter(wxDialog* dialog) override {
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
             seen.push_back(
                 {box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), "", "", ""});
-            return wxID_OK;
-        }
-        // A file dialog passes here twice on the way to its loop; answer it once.
-        if (!answered.insert(dialog).second) return wxID_NONE;
-        auto* files = dynamic_cast<wxFileDialog*>(dialog);
-        if (files == nullptr) return wxID_CANCEL;
-        seen.push_back({files->GetTitle().utf8_string(), files->GetMessage().utf8_string(),
-                        files->GetDirectory().utf8_string(), files->GetFilename().utf8_string(),
-                        files->GetWildcard().utf8_string()});
-        std::string path;
-        if (!paths.empty()) {
-            path = paths.front();
-            paths.pop_front();
-        }
-        files->CallAfter([files, path] {
-            if (path.empty()) {
-                files->EndModal(wxID_CANCEL);
-                return;
+            if ((box->GetMessageDialogStyle() & wxYES_NO) == 0) return wxID_OK;
+            if (questionAnswers.empty()) {
+                ADD_FAILURE() << "a question the test did not expect: " << seen.back().message;
+                return wxID_NO;
             }
-            const wxFileName name(wxString::FromUTF8(path.c_str()));
-            files->SetDirectory(name.GetPath());
-            files->SetFilename(name.GetFullName());
-            files->EndModal(wxID_OK);
-        });
+            const int id = questionAnswers.front();
+            questionAnswers.pop_front();
+            return id;
+        }
+        auto* fileDialog = dynamic_cast<wxFileDialog*>(dialog);
+        if (fileDialog == nullptr) return wxID_CANCEL;
+        // A file dialog passes here twice on the way to its loop; record it once. The
+        // typing is the file hook's.
+        if (recorded.insert(dialog).second)
+            seen.push_back(
+                {fileDialog->GetTitle().utf8_string(), fileDialog->GetMessage().utf8_string(),
+                 fileDialog->GetDirectory().utf8_string(), fileDialog->GetFilename().utf8_string(),
+                 fileDialog->GetWildcard().utf8_string()});
         return wxID_NONE;
     }
-    void Exit(wxDialog* dialog) override { answered.erase(dialog); }
+    void Exit(wxDialog* dialog) override { recorded.erase(dialog); }
 
   private:
-    std::deque<std::string> paths;
-    std::set<wxDialog*> answered;
+    std::deque<int> questionAnswers;
+    std::set<wxDialog*> recorded;
 };
 
 // Records what the error boundary reports while it is installed.
