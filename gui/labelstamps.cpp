@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/math.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +28,21 @@ wxImage transparentImage(int width, int height) {
     std::memset(image.GetData(), 0, 3 * pixels);
     std::memset(image.GetAlpha(), 0, pixels);
     return image;
+}
+
+// The pixels of a picture at least half covered, as a box.
+LabelStamps::Ink inkOf(const wxImage& image) {
+    LabelStamps::Ink ink{image.GetWidth(), image.GetHeight(), -1, -1};
+    const unsigned char* alpha = image.GetAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (alpha[static_cast<std::size_t>(y) * image.GetWidth() + x] < 128) continue;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x);
+            ink.y0 = std::min(ink.y0, y);
+            ink.y1 = std::max(ink.y1, y);
+        }
+    return ink;
 }
 
 }  // namespace
@@ -68,6 +84,11 @@ void LabelStamps::draw(wxDC& dc, const wxString& text, int points, int angle, in
     gc->DrawBitmap(s.picture, x + s.dx, y + s.dy, s.width, s.height);
 }
 
+LabelStamps::Ink LabelStamps::ink(wxDC& dc, const wxString& text, int points, int angle) {
+    if (text.empty()) return Ink{};
+    return stampFor(dc, text, points, angle).ink;
+}
+
 const LabelStamps::Stamp& LabelStamps::stampFor(wxDC& dc, const wxString& text, int points,
                                                 int angle) {
     Key key(points, angle, text);
@@ -102,6 +123,13 @@ LabelStamps::Stamp LabelStamps::makeStamp(wxDC& dc, const wxString& text, int po
             gc->DrawText(text, ax, ay);
         else
             gc->DrawText(text, ax, ay, wxDegToRad(angle));
+    }
+    s.ink = inkOf(image);
+    if (!s.ink.empty()) {
+        s.ink.x0 += s.dx;
+        s.ink.x1 += s.dx;
+        s.ink.y0 += s.dy;
+        s.ink.y1 += s.dy;
     }
     s.picture = wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmapFromImage(image);
     return s;
