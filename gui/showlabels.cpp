@@ -292,6 +292,10 @@ void ShowLabels::OnPaint(wxPaintEvent&) {
     kept.paint(this, pictureSignature());
 }
 
+void ShowLabels::paintPart(wxDC& dc, const wxRect& r) {
+    kept.paintRegion(this, pictureSignature(), dc, r);
+}
+
 void ShowLabels::OnSize(wxSizeEvent& event) {
     setGrid();
     Refresh(true);
