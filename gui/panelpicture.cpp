@@ -32,18 +32,23 @@ wxRect visibleArea(wxWindow* window) {
 void PanelPicture::setLimitPixels(long long maxPixels) {
     limit = maxPixels;
     valid = false;
+    picture = wxBitmap();
 }
 
 wxRect PanelPicture::areaToKeep(wxWindow* panel, const wxRect& painted) const {
     const wxRect whole(wxPoint(0, 0), panel->GetClientSize());
     if (pixelsOf(whole) <= limit) return whole;
-    // The part on the screen, so that the next paints inside it only copy; what a paint
-    // asks for outside it (an off-screen drawing) as well.
-    wxRect keep = visibleArea(panel);
-    keep = keep.IsEmpty() ? painted : keep.Union(painted);
-    keep.Intersect(whole);
+    // The part on the screen, so that the next paints inside it only copy, and what a paint
+    // asks for outside it (an off-screen drawing); with room around it for scroll steps
+    // where the limit allows.
+    const wxRect seen = visibleArea(panel);
+    if (seen.IsEmpty()) return painted;
+    const wxRect keep = wxRect(seen).Union(painted).Intersect(whole);
+    const wxRect roomy =
+        wxRect(keep).Inflate(seen.width / 2, seen.height / 2).Union(keep).Intersect(whole);
+    if (pixelsOf(roomy) <= limit) return roomy;
     if (pixelsOf(keep) <= limit) return keep;
-    return wxRect(painted).Intersect(whole);
+    return painted;
 }
 
 void PanelPicture::draw(wxVirtualPanel* panel, const wxRect& r, std::uint64_t signature) {

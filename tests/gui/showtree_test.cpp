@@ -338,7 +338,7 @@ TEST_F(KeptPictures, AHugeTreePanelKeepsOnlyWhatTheScreenShows) {
     const wxRect shown = visibleArea(tree);
     ASSERT_FALSE(shown.IsEmpty());
     const wxRect kept = tree->keptPicture().keptArea();
-    EXPECT_EQ(kept, shown);
+    EXPECT_TRUE(kept.Contains(shown));  // with some room around it for scroll steps
     EXPECT_LE(static_cast<long long>(kept.width) * kept.height, kMaxPanelPixels);
     const wxImage part = drawnPart(tree, shown);
     // (GTK draws its scroll bars over the right and bottom edges of the scrolled area.)
