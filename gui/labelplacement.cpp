@@ -36,16 +36,21 @@ std::vector<int> labelPositions(const std::vector<int>& grid, long n) {
     return pts;
 }
 
+int labelAngle(bool isylab, bool along) {
+    if (along) return isylab ? 0 : 90;
+    return isylab ? 270 : 0;
+}
+
 LabelAnchors placeLabel(const LabelTexts& t) {
     LabelAnchors a;
+    a.angle = labelAngle(t.isylab, t.along);
     if (t.along) {
         // The name's width runs along the axis, its height across the strip.
         if (t.isylab) {
-            a.angle = 0;
             a.nameX = pixelOf(std::round(t.p - 0.5 * t.name.w));
             a.nameY = t.edge - t.name.h;
         } else {
-            a.angle = 90;  // reads upward: it lies above its anchor
+            // Turned to read upward, the text lies above its anchor.
             a.nameX = t.edge - t.name.h;
             a.nameY = pixelOf(std::round(t.p + 0.5 * t.name.w));
         }
@@ -57,7 +62,6 @@ LabelAnchors placeLabel(const LabelTexts& t) {
     const double start = t.p - 0.5 * (t.name.h + rangeStep);
     if (!t.isylab) {
         // The name first, the range below it.
-        a.angle = 0;
         a.nameX = t.edge - t.name.w;
         a.nameY = pixelOf(std::round(start));
         a.rangeX = t.edge - t.range.w;
@@ -65,7 +69,6 @@ LabelAnchors placeLabel(const LabelTexts& t) {
     } else {
         // Turned to read downward, a text lies to the left of its anchor: the range first,
         // then the name.
-        a.angle = 270;
         a.rangeX = pixelOf(std::round(start + t.range.h));
         a.rangeY = t.edge - t.range.w;
         a.nameX = pixelOf(std::round(start + rangeStep + t.name.h));

@@ -53,6 +53,8 @@ struct LabelAnchors {
     int rangeX = 0, rangeY = 0;
 };
 LabelAnchors placeLabel(const LabelTexts& t);
+// The angle placeLabel turns a label's texts by.
+int labelAngle(bool isylab, bool along);
 
 // The texts' extents centre the label's box; where the ink of its letters is known (from
 // lo to hi along the axis, both included) it is the ink that is centred: the shift along

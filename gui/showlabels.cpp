@@ -113,12 +113,11 @@ void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
     usePen(dc, *wxBLACK);
 }
 
-LabelAnchors ShowLabels::centredLabel(wxDC& dc, const LabelTexts& t, const wxString& name,
-                                      const wxString& range, int points) {
+LabelAnchors ShowLabels::centredLabel(const LabelTexts& t, const LabelStamps::Stamp& name,
+                                      const LabelStamps::Stamp& range) {
     LabelAnchors at = placeLabel(t);
     int lo = 0, hi = -1;
-    const auto see = [&](const wxString& text, int size, int x, int y) {
-        const LabelStamps::Ink ink = stamps.ink(dc, text, size, at.angle);
+    const auto see = [&](const LabelStamps::Ink& ink, int x, int y) {
         if (ink.empty()) return;
         const int a = isylab ? x + ink.x0 : y + ink.y0, b = isylab ? x + ink.x1 : y + ink.y1;
         if (hi < lo) {
@@ -128,8 +127,8 @@ LabelAnchors ShowLabels::centredLabel(wxDC& dc, const LabelTexts& t, const wxStr
         lo = std::min(lo, a);
         hi = std::max(hi, b);
     };
-    see(name, points, at.nameX, at.nameY);
-    if (t.withRange) see(range, smallSize(points), at.rangeX, at.rangeY);
+    see(name.ink, at.nameX, at.nameY);
+    if (t.withRange) see(range.ink, at.rangeX, at.rangeY);
     shiftAlong(&at, isylab, inkShift(t.p, lo, hi));
     return at;
 }
@@ -147,16 +146,20 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
         t.isylab = isylab;
         t.p = p;
         t.edge = (isylab ? H : W) - g;
-        t.name = extentOf(stamps.extent(dc, name, s));
+        const int angle = labelAngle(isylab, false);
+        const LabelStamps::Stamp named = stamps.stamp(dc, name, s, angle);
+        t.name = extentOf(named.extent);
         t.withRange = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
         wxString range;
+        LabelStamps::Stamp ranged;
         if (t.withRange) {
             range = dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat);
-            t.range = extentOf(stamps.extent(dc, range, small));
+            ranged = stamps.stamp(dc, range, small, angle);
+            t.range = extentOf(ranged.extent);
         }
-        const LabelAnchors at = centredLabel(dc, t, name, range, s);
-        stamps.draw(dc, name, s, at.angle, at.nameX, at.nameY);
-        if (t.withRange) stamps.draw(dc, range, small, at.angle, at.rangeX, at.rangeY);
+        const LabelAnchors at = centredLabel(t, named, ranged);
+        stamps.draw(dc, named, name, s, angle, at.nameX, at.nameY);
+        if (t.withRange) stamps.draw(dc, ranged, range, small, angle, at.rangeX, at.rangeY);
         if (visgrid->useClassificationLabels) continue;
         if (isylab)
             dc.DrawLine(p, H + 2 - g, p, H);
@@ -182,10 +185,12 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
         LabelTexts t;
-        t.name = extentOf(stamps.extent(dc, name, s));
-        if (t.name.w == 0 || t.name.h == 0) continue;
         t.isylab = isylab;
         t.along = visgrid->perpPopLabels;
+        const int angle = labelAngle(isylab, t.along);
+        const LabelStamps::Stamp named = stamps.stamp(dc, name, s, angle);
+        t.name = extentOf(named.extent);
+        if (t.name.w == 0 || t.name.h == 0) continue;
         t.p = pixelOf(std::floor(f * A + 0.5));
         t.edge = (isylab ? H : W) - g;
         // A continent's range is the one of the individual at its display position: the
@@ -193,14 +198,16 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         t.withRange =
             k < G && dat->getUseMod() && !t.along && static_cast<std::size_t>(k) < order->size();
         wxString range;
+        LabelStamps::Stamp ranged;
         if (t.withRange) {
             range = dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
                                         isylab, visgrid->scaleformat);
-            t.range = extentOf(stamps.extent(dc, range, small));
+            ranged = stamps.stamp(dc, range, small, angle);
+            t.range = extentOf(ranged.extent);
         }
-        const LabelAnchors at = centredLabel(dc, t, name, range, s);
-        stamps.draw(dc, name, s, at.angle, at.nameX, at.nameY);
-        if (t.withRange) stamps.draw(dc, range, small, at.angle, at.rangeX, at.rangeY);
+        const LabelAnchors at = centredLabel(t, named, ranged);
+        stamps.draw(dc, named, name, s, angle, at.nameX, at.nameY);
+        if (t.withRange) stamps.draw(dc, ranged, range, small, angle, at.rangeX, at.rangeY);
     }
 }
 

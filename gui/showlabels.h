@@ -64,8 +64,8 @@ class ShowLabels : public wxVirtualPanel {
     void drawClassification(wxDC& dc, int W, int H);
     void drawIndividualLabels(wxDC& dc, int W, int H);
     // Where a label's texts go so that the middle of their ink lies on its centre t.p.
-    LabelAnchors centredLabel(wxDC& dc, const LabelTexts& t, const wxString& name,
-                              const wxString& range, int points);
+    LabelAnchors centredLabel(const LabelTexts& t, const LabelStamps::Stamp& name,
+                              const LabelStamps::Stamp& range);
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
     // The longest extent across the strip, at the given label size, of what the labels
