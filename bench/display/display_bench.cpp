@@ -1,8 +1,10 @@
 // The matrix display at N = 500, 2000 and 5000 individuals in 10 populations with a tree,
 // in the default 850 x 850 heatmap: what a user waits for when the view, the data, the
 // limits, the order, the size or the colour scale change, a cached repaint, a scroll step
-// on a 5000 x 5000-pixel display, a tree click, and the label strips and trees; and the
-// drawing of one rectangle per cell for comparison. Runs under a display:
+// on a 5000 x 5000-pixel display, a tree click, and the label strips and trees; the peak
+// memory and scroll steps of a left tree 31000 pixels thick in a 32000 x 32000 display, its
+// picture kept in part or whole; and the drawing of one rectangle per cell for comparison.
+// Runs under a display:
 //   scripts/with-xvfb.sh build/kivgui_display_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
