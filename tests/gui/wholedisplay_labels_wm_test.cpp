@@ -1,6 +1,7 @@
-// The program opened on the shipped example, under a window manager, switched to the view
-// with one cell per population and population labels at the default label size: every
-// population's name is readable and sits on its cell.
+// The main window under a window manager, on the shipped example and on 300 simulated
+// individuals in 10 populations, switched to the view with one cell per population and
+// population labels at the default label size: every population's name is readable and
+// sits on its cell.
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
