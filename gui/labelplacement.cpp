@@ -24,15 +24,72 @@ int fittedFontSize(int size, int extent, int room) {
     return std::max(1, std::min(size - 1, fitted));
 }
 
-std::vector<int> labelPositions(const std::vector<int>& grid, long n, double A, int neff) {
+int shrunkFontSize(int size, int fitted, int readable) {
+    return std::max(fitted, std::min(size, readable));
+}
+
+std::vector<int> labelPositions(const std::vector<int>& grid, long n) {
     if (n <= 0 || grid.size() < static_cast<std::size_t>(n) + 1) return {};
     std::vector<int> pts(static_cast<std::size_t>(n));
-    const double half = A / (neff + 0.5);
-    for (long k = 0; k < n; ++k)
-        pts[static_cast<std::size_t>(k)] = pixelOf(
-            (grid[static_cast<std::size_t>(k)] + grid[static_cast<std::size_t>(k) + 1] + half) *
-            0.5);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        pts[k] = pixelOf(std::floor(0.5 * (static_cast<double>(grid[k]) + grid[k + 1])));
     return pts;
+}
+
+int labelAngle(bool isylab, bool along) {
+    if (along) return isylab ? 0 : 90;
+    return isylab ? 270 : 0;
+}
+
+LabelAnchors placeLabel(const LabelTexts& t) {
+    LabelAnchors a;
+    a.angle = labelAngle(t.isylab, t.along);
+    if (t.along) {
+        // The name's width runs along the axis, its height across the strip.
+        if (t.isylab) {
+            a.nameX = pixelOf(std::round(t.p - 0.5 * t.name.w));
+            a.nameY = t.edge - t.name.h;
+        } else {
+            // Turned to read upward, the text lies above its anchor.
+            a.nameX = t.edge - t.name.h;
+            a.nameY = pixelOf(std::round(t.p + 0.5 * t.name.w));
+        }
+        return a;
+    }
+    // The name's height runs along the axis; with a range the two overlap by 0.3 of the
+    // range's height, and their whole thickness is centred.
+    const double rangeStep = t.withRange ? 0.7 * t.range.h : 0;
+    const double start = t.p - 0.5 * (t.name.h + rangeStep);
+    if (!t.isylab) {
+        // The name first, the range below it.
+        a.nameX = t.edge - t.name.w;
+        a.nameY = pixelOf(std::round(start));
+        a.rangeX = t.edge - t.range.w;
+        a.rangeY = pixelOf(std::round(start + t.name.h - 0.3 * t.range.h));
+    } else {
+        // Turned to read downward, a text lies to the left of its anchor: the range first,
+        // then the name.
+        a.rangeX = pixelOf(std::round(start + t.range.h));
+        a.rangeY = t.edge - t.range.w;
+        a.nameX = pixelOf(std::round(start + rangeStep + t.name.h));
+        a.nameY = t.edge - t.name.w;
+    }
+    return a;
+}
+
+int inkShift(int p, int lo, int hi) {
+    if (hi < lo) return 0;
+    return pixelOf(std::floor(p - 0.5 * (static_cast<double>(lo) + hi) + 0.5));
+}
+
+void shiftAlong(LabelAnchors* a, bool isylab, int shift) {
+    if (isylab) {
+        a->nameX += shift;
+        a->rangeX += shift;
+    } else {
+        a->nameY += shift;
+        a->rangeY += shift;
+    }
 }
 
 bool labelDrawn(const std::vector<int>& textpts, std::size_t k) {

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/math.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -29,6 +30,21 @@ wxImage transparentImage(int width, int height) {
     return image;
 }
 
+// The pixels of a picture at least half covered, as a box.
+LabelStamps::Ink inkOf(const wxImage& image) {
+    LabelStamps::Ink ink{image.GetWidth(), image.GetHeight(), -1, -1};
+    const unsigned char* alpha = image.GetAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (alpha[static_cast<std::size_t>(y) * image.GetWidth() + x] < 128) continue;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x);
+            ink.y0 = std::min(ink.y0, y);
+            ink.y1 = std::max(ink.y1, y);
+        }
+    return ink;
+}
+
 }  // namespace
 
 wxFont labelFont(int points) {
@@ -51,6 +67,16 @@ wxSize LabelStamps::extent(wxDC& dc, const wxString& text, int points) {
 
 void LabelStamps::draw(wxDC& dc, const wxString& text, int points, int angle, int x, int y) {
     if (text.empty()) return;
+    if (dc.GetGraphicsContext() == nullptr) {
+        draw(dc, Stamp{}, text, points, angle, x, y);
+        return;
+    }
+    draw(dc, stampFor(dc, text, points, angle), text, points, angle, x, y);
+}
+
+void LabelStamps::draw(wxDC& dc, const Stamp& s, const wxString& text, int points, int angle, int x,
+                       int y) {
+    if (text.empty()) return;
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     if (gc == nullptr) {
         // A context without a graphics context draws the text itself.
@@ -63,9 +89,21 @@ void LabelStamps::draw(wxDC& dc, const wxString& text, int points, int angle, in
         dc.SetFont(kept);
         return;
     }
-    const Stamp& s = stampFor(dc, text, points, angle);
     if (s.width <= 0 || s.height <= 0) return;
     gc->DrawBitmap(s.picture, x + s.dx, y + s.dy, s.width, s.height);
+}
+
+LabelStamps::Stamp LabelStamps::stamp(wxDC& dc, const wxString& text, int points, int angle) {
+    if (text.empty()) {
+        Stamp none;
+        none.extent = extent(dc, text, points);
+        return none;
+    }
+    return stampFor(dc, text, points, angle);
+}
+
+LabelStamps::Ink LabelStamps::ink(wxDC& dc, const wxString& text, int points, int angle) {
+    return stamp(dc, text, points, angle).ink;
 }
 
 const LabelStamps::Stamp& LabelStamps::stampFor(wxDC& dc, const wxString& text, int points,
@@ -83,6 +121,7 @@ const LabelStamps::Stamp& LabelStamps::stampFor(wxDC& dc, const wxString& text, 
 LabelStamps::Stamp LabelStamps::makeStamp(wxDC& dc, const wxString& text, int points, int angle) {
     const wxSize e = extent(dc, text, points);
     Stamp s;
+    s.extent = e;
     if (e.x <= 0 || e.y <= 0) return s;
     const bool turned = isQuarterTurn(angle);
     s.width = (turned ? e.y : e.x) + 2 * kPad;
@@ -96,12 +135,23 @@ LabelStamps::Stamp LabelStamps::makeStamp(wxDC& dc, const wxString& text, int po
     wxImage image = transparentImage(s.width, s.height);
     {
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (!gc) return Stamp{};
+        if (!gc) {
+            Stamp measured;
+            measured.extent = e;
+            return measured;
+        }
         gc->SetFont(labelFont(points), *wxBLACK);
         if (angle == 0)
             gc->DrawText(text, ax, ay);
         else
             gc->DrawText(text, ax, ay, wxDegToRad(angle));
+    }
+    s.ink = inkOf(image);
+    if (!s.ink.empty()) {
+        s.ink.x0 += s.dx;
+        s.ink.x1 += s.dx;
+        s.ink.y0 += s.dy;
+        s.ink.y1 += s.dy;
     }
     s.picture = wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmapFromImage(image);
     return s;

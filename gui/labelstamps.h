@@ -28,16 +28,32 @@ class LabelStamps {
     // would, with its top-left corner before rotation at (x, y).
     void draw(wxDC& dc, const wxString& text, int points, int angle, int x, int y);
 
-    std::size_t stampCount() const { return stamps.size(); }
-
-  private:
+    // Where a text's ink lies when drawn with its anchor at (0, 0): the first and last
+    // column and row that hold at least half-covered pixels; empty for a text without ink.
+    struct Ink {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool empty() const { return x1 < x0 || y1 < y0; }
+    };
+    // A text laid out at a size and in a direction: its extent (as extent gives it), its
+    // ink and its picture.
     struct Stamp {
         wxGraphicsBitmap picture;
+        wxSize extent;
         int width = 0;
         int height = 0;
         int dx = 0;  // from the text's anchor to the picture's top-left corner
         int dy = 0;
+        Ink ink;  // from the text's anchor
     };
+    // The text laid out once; later calls copy what was kept.
+    Stamp stamp(wxDC& dc, const wxString& text, int points, int angle);
+    Ink ink(wxDC& dc, const wxString& text, int points, int angle);
+    // Draws a text laid out by stamp, as draw does.
+    void draw(wxDC& dc, const Stamp& s, const wxString& text, int points, int angle, int x, int y);
+
+    std::size_t stampCount() const { return stamps.size(); }
+
+  private:
     using Key = std::tuple<int, int, wxString>;  // points, angle, text
 
     const Stamp& stampFor(wxDC& dc, const wxString& text, int points, int angle);

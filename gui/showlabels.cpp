@@ -22,6 +22,10 @@ void usePen(wxDC& dc, const wxColour& c) {
     dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
 }
 
+TextExtent extentOf(wxSize s) {
+    return TextExtent{s.x, s.y};
+}
+
 int smallSize(int points) {
     return static_cast<int>(0.66 * points);
 }
@@ -67,7 +71,15 @@ const std::vector<int>& ShowLabels::axisGrid() const {
 }
 
 int ShowLabels::GetFontSize(int numlinespace) const {
-    return labelFontSize(visgrid->fontsize, numlinespace, textpts.size());
+    return labelFontSize(visgrid->fontsize, numlinespace, labelCount());
+}
+
+// Population labels share the axis between the populations, individual labels between the
+// rows.
+std::size_t ShowLabels::labelCount() const {
+    if (visgrid->usePopLabels && dat->getNumPops() > 0)
+        return static_cast<std::size_t>(dat->getNumPops());
+    return textpts.size();
 }
 
 double ShowLabels::getLefting(kiv::Node* node) const {
@@ -82,8 +94,7 @@ void ShowLabels::setGrid() {
     if (n == 0) return;
     textsize = GetFontSize(static_cast<int>(A));
     if (visgrid->datavis == DATAVIS_AGDATASIMPLE) return;
-    const std::vector<int> pts =
-        labelPositions(axisGrid(), n, static_cast<double>(A), visgrid->getNeff());
+    const std::vector<int> pts = labelPositions(axisGrid(), n);
     if (pts.empty()) return;  // the cell grid is not laid out for these rows yet
     textpts = pts;
     classifyboxsize = std::max(1L, A / n);
@@ -102,6 +113,26 @@ void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
     usePen(dc, *wxBLACK);
 }
 
+LabelAnchors ShowLabels::centredLabel(const LabelTexts& t, const LabelStamps::Stamp& name,
+                                      const LabelStamps::Stamp& range) {
+    LabelAnchors at = placeLabel(t);
+    int lo = 0, hi = -1;
+    const auto see = [&](const LabelStamps::Ink& ink, int x, int y) {
+        if (ink.empty()) return;
+        const int a = isylab ? x + ink.x0 : y + ink.y0, b = isylab ? x + ink.x1 : y + ink.y1;
+        if (hi < lo) {
+            lo = a;
+            hi = b;
+        }
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    };
+    see(name.ink, at.nameX, at.nameY);
+    if (t.withRange) see(range.ink, at.rangeX, at.rangeY);
+    shiftAlong(&at, isylab, inkShift(t.p, lo, hi));
+    return at;
+}
+
 void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
     const std::vector<int>* order = dat->getorder();
     const int g = visgrid->labelgap;
@@ -111,37 +142,29 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int W, int H) {
         const int p = textpts[k];
         const int i = (*order)[k];
         const wxString name = dat->getName(i);
-        const wxSize t = stamps.extent(dc, name, s);
-        const wxCoord tw = t.x, th = t.y;
-        wxCoord rw = 0, rh = 0;
-        const bool continent = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
+        LabelTexts t;
+        t.isylab = isylab;
+        t.p = p;
+        t.edge = (isylab ? H : W) - g;
+        const int angle = labelAngle(isylab, false);
+        const LabelStamps::Stamp named = stamps.stamp(dc, name, s, angle);
+        t.name = extentOf(named.extent);
+        t.withRange = static_cast<int>(k) < dat->getNumContinents() && dat->getUseMod();
         wxString range;
-        if (continent) {
+        LabelStamps::Stamp ranged;
+        if (t.withRange) {
             range = dat->getContRangeWx(i, visgrid->datavis, isylab, visgrid->scaleformat);
-            const wxSize r = stamps.extent(dc, range, small);
-            rw = r.x;
-            rh = r.y;
+            ranged = stamps.stamp(dc, range, small, angle);
+            t.range = extentOf(ranged.extent);
         }
-        if (!isylab) {
-            stamps.draw(dc, name, s, 0, W - g - tw, pixelOf(p - 1.3 * s));
-            if (continent)
-                stamps.draw(dc, range, small, 0, W - g - rw, pixelOf(p - 1.3 * s - 0.3 * rh + th));
-            if (!visgrid->useClassificationLabels) {
-                const int y = pixelOf(p - 0.5 * s);
-                dc.DrawLine(W + 2 - g, y, W, y);
-            }
-        } else {
-            if (continent) {
-                stamps.draw(dc, name, s, 270, pixelOf(p + 0.5 * th), H - g - tw);
-                stamps.draw(dc, range, small, 270, pixelOf(p + 0.3 * rh - 0.5 * th), H - g - rw);
-            } else {
-                stamps.draw(dc, name, s, 270, pixelOf(p + 0.2 * th), H - g - tw);
-            }
-            if (!visgrid->useClassificationLabels) {
-                const int x = pixelOf(p - 0.5 * s);
-                dc.DrawLine(x, H + 2 - g, x, H);
-            }
-        }
+        const LabelAnchors at = centredLabel(t, named, ranged);
+        stamps.draw(dc, named, name, s, angle, at.nameX, at.nameY);
+        if (t.withRange) stamps.draw(dc, ranged, range, small, angle, at.rangeX, at.rangeY);
+        if (visgrid->useClassificationLabels) continue;
+        if (isylab)
+            dc.DrawLine(p, H + 2 - g, p, H);
+        else
+            dc.DrawLine(W + 2 - g, p, W, p);
     }
 }
 
@@ -161,37 +184,30 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int W, int H) {
         if (!(f >= 0 && f <= 1)) continue;
         const wxString name = dat->getPopName(k, true);
         if (!dat->getDisplayLabel(dat->getPopOrder(static_cast<int>(k)))) continue;
-        const wxSize t = stamps.extent(dc, name, s);
-        const wxCoord tw = t.x, th = t.y;
-        wxCoord rw = 0, rh = 0;
-        if (tw == 0 || th == 0) continue;
-        const bool cont = k < G;
-        const bool continent = cont && dat->getUseMod();
+        LabelTexts t;
+        t.isylab = isylab;
+        t.along = visgrid->perpPopLabels;
+        const int angle = labelAngle(isylab, t.along);
+        const LabelStamps::Stamp named = stamps.stamp(dc, name, s, angle);
+        t.name = extentOf(named.extent);
+        if (t.name.w == 0 || t.name.h == 0) continue;
+        t.p = pixelOf(std::floor(f * A + 0.5));
+        t.edge = (isylab ? H : W) - g;
+        // A continent's range is the one of the individual at its display position: the
+        // continent itself.
+        t.withRange =
+            k < G && dat->getUseMod() && !t.along && static_cast<std::size_t>(k) < order->size();
         wxString range;
-        if (static_cast<std::size_t>(k) < order->size())
+        LabelStamps::Stamp ranged;
+        if (t.withRange) {
             range = dat->getContRangeWx((*order)[static_cast<std::size_t>(k)], visgrid->datavis,
                                         isylab, visgrid->scaleformat);
-        const wxSize r = stamps.extent(dc, range, small);
-        rw = r.x;
-        rh = r.y;
-        const bool perp = visgrid->perpPopLabels;
-        double offset = 0;
-        if (!isylab && !perp) offset = continent ? 0.25 : 0.5;
-        if (!isylab && perp) offset = cont ? 0.25 : 0;
-        if (isylab && !perp) offset = cont && !dat->getUseMod() ? -0.25 : 0;
-        const double P0 = f * A + offset * th;
-        if (!isylab && !perp) {
-            stamps.draw(dc, name, s, 0, W - g - tw, pixelOf(P0 - th));
-            if (continent) stamps.draw(dc, range, small, 0, W - g - rw, pixelOf(P0));
-        } else if (!isylab) {
-            stamps.draw(dc, name, s, 90, W - g - th, pixelOf(P0 + 0.5 * tw));
-        } else if (!perp) {
-            stamps.draw(dc, name, s, 270, pixelOf(P0 + 0.5 * th), H - g - tw);
-            if (continent)
-                stamps.draw(dc, range, small, 270, pixelOf(P0 + 0.3 * rh - 0.5 * th), H - g - rw);
-        } else {
-            stamps.draw(dc, name, s, 0, pixelOf(P0 - 0.5 * tw), H - g - th);
+            ranged = stamps.stamp(dc, range, small, angle);
+            t.range = extentOf(ranged.extent);
         }
+        const LabelAnchors at = centredLabel(t, named, ranged);
+        stamps.draw(dc, named, name, s, angle, at.nameX, at.nameY);
+        if (t.withRange) stamps.draw(dc, ranged, range, small, angle, at.rangeX, at.rangeY);
     }
 }
 
@@ -241,7 +257,13 @@ int ShowLabels::fittedTextSize(wxDC& dc, int W, int H) {
         if (next >= size) break;
         size = next;
     }
-    return size;
+    return shrunkFontSize(textsize, size, readableSize(dc));
+}
+
+int ShowLabels::readableSize(wxDC& dc) {
+    for (int points = 1; points < kMaxLabelFont; ++points)
+        if (stamps.extent(dc, "Hg", points).y >= kReadableLinePixels) return points;
+    return kMaxLabelFont;
 }
 
 void ShowLabels::show(wxDC& dc) {
@@ -275,6 +297,10 @@ std::uint64_t ShowLabels::pictureSignature() {
 
 void ShowLabels::OnPaint(wxPaintEvent&) {
     kept.paint(this, pictureSignature());
+}
+
+void ShowLabels::paintPart(wxDC& dc, const wxRect& r) {
+    kept.paintRegion(this, pictureSignature(), dc, r);
 }
 
 void ShowLabels::OnSize(wxSizeEvent& event) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/labelplacement.h"
 #include "gui/labelstamps.h"
 #include "gui/panelpicture.h"
 #include "gui/virtualpanel.h"
@@ -44,11 +45,16 @@ class ShowLabels : public wxVirtualPanel {
     const std::vector<int>& labelPoints() const { return textpts; }
     int labelTextSize() const { return textsize; }
     // The size the labels were last drawn at: labelTextSize, or, for a size that follows
-    // the space per label, smaller where the longest label would not fit the strip.
+    // the space per label, smaller where the longest label would not fit the strip (but not
+    // below a readable size; a longer label is cut at the strip's outer edge).
     int labelDrawnSize() const { return drawsize; }
 
     // How many times the kept picture was drawn anew (for tests).
     long pictureDraws() const { return kept.draws(); }
+    // Paints the part r of the panel into dc from the kept picture, as a paint of that
+    // region does; the picture and its limit, for tests and benchmarks.
+    void paintPart(wxDC& dc, const wxRect& r);
+    PanelPicture& keptPicture() { return kept; }
 
   private:
     std::uint64_t pictureSignature();
@@ -57,12 +63,20 @@ class ShowLabels : public wxVirtualPanel {
     const std::vector<int>& axisGrid() const;
     void drawClassification(wxDC& dc, int W, int H);
     void drawIndividualLabels(wxDC& dc, int W, int H);
+    // Where a label's texts go so that the middle of their ink lies on its centre t.p.
+    LabelAnchors centredLabel(const LabelTexts& t, const LabelStamps::Stamp& name,
+                              const LabelStamps::Stamp& range);
     void drawPopulationLabels(wxDC& dc, int W, int H);
 
     // The longest extent across the strip, at the given label size, of what the labels
     // draw: names and continent ranges (names across for perpendicular population labels).
     int widestLabel(wxDC& dc, int points);
     int fittedTextSize(wxDC& dc, int W, int H);
+    // The smallest label size whose lines are kReadableLinePixels high: a label shrunk to
+    // fit the strip stays at least that large where its row has the room.
+    static constexpr int kReadableLinePixels = 12;
+    int readableSize(wxDC& dc);
+    std::size_t labelCount() const;
 
     // The labels' texts, measured and drawn once per size and direction.
     LabelStamps stamps;

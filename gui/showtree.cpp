@@ -208,6 +208,10 @@ void ShowTree::OnPaint(wxPaintEvent&) {
     kept.paint(this, pictureSignature());
 }
 
+void ShowTree::paintPart(wxDC& dc, const wxRect& r) {
+    kept.paintRegion(this, pictureSignature(), dc, r);
+}
+
 void ShowTree::OnSize(wxSizeEvent& event) {
     Refresh(true);
     event.Skip();

@@ -39,6 +39,10 @@ class ShowTree : public wxVirtualPanel {
 
     // How many times the kept picture was drawn anew (for tests).
     long pictureDraws() const { return kept.draws(); }
+    // Paints the part r of the panel into dc from the kept picture, as a paint of that
+    // region does; the picture and its limit, for tests and benchmarks.
+    void paintPart(wxDC& dc, const wxRect& r);
+    PanelPicture& keptPicture() { return kept; }
 
   private:
     std::uint64_t pictureSignature();

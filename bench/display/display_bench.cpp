@@ -1,8 +1,10 @@
 // The matrix display at N = 500, 2000 and 5000 individuals in 10 populations with a tree,
 // in the default 850 x 850 heatmap: what a user waits for when the view, the data, the
 // limits, the order, the size or the colour scale change, a cached repaint, a scroll step
-// on a 5000 x 5000-pixel display, a tree click, and the label strips and trees; and the
-// drawing of one rectangle per cell for comparison. Runs under a display:
+// on a 5000 x 5000-pixel display, a tree click, and the label strips and trees; the peak
+// memory and scroll steps of a left tree 31000 pixels thick in a 32000 x 32000 display, its
+// picture kept in part or whole; and the drawing of one rectangle per cell for comparison.
+// Runs under a display:
 //   scripts/with-xvfb.sh build/kivgui_display_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,8 +21,10 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "gui/heatmap.h"
 #include "gui/inputdata.h"
+#include "gui/panelpicture.h"
 #include "gui/showlabels.h"
 #include "gui/showtree.h"
 #include "gui/treegeometry.h"
@@ -325,6 +329,79 @@ void BM_LabelsAndTreesRepaint(benchmark::State& state) {
     reportMemory(state);
 }
 
+// The display at 32000 x 32000 with a left tree 31000 pixels thick, in a frame that shows
+// about 1100 x 1000 of it, at N individuals (the second range): the peak memory of the
+// program while the tree is painted, keeping a picture of the whole panel (first range 1:
+// the path before the bound) or of the part on the screen (0).
+void sizeDisplay(Scene& s, wxSize size, int treeX) {
+    s.display->setSize(size);
+    s.display->SetSize(size);
+    s.display->setXtreeSize(treeX);
+    s.display->fit(false);
+    wxYield();
+}
+
+// The resident memory of the process now, in MB (VmRSS of /proc/self/status).
+double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+void BM_HugeTreePaintPeakMemory(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(1)));
+    const bool whole = state.range(0) == 1;
+    sizeDisplay(s, wxSize(32000, 32000), 31000);
+    ShowTree* tree = s.display->treeX;
+    s.display->Refresh();
+    s.display->Update();
+    wxYield();
+    double peak = 0, before = 0;
+    for (auto _ : state) {
+        tree->keptPicture().setLimitPixels(whole ? (1LL << 60) : kMaxPanelPixels);
+        before = residentMB();
+        kivbench::resetPeak();
+        tree->Refresh();
+        tree->Update();
+        peak = kivbench::peakResidentMB();
+    }
+    const wxRect kept = tree->keptPicture().keptArea();
+    state.counters["peak_MB"] = peak;
+    state.counters["added_MB"] = peak - before;
+    state.counters["kept_px"] = static_cast<double>(kept.width) * kept.height;
+    tree->keptPicture().setLimitPixels(kMaxPanelPixels);
+    sizeDisplay(s, wxSize(1100, 1000), 50);
+}
+
+// A scroll step of 50 pixels down the same display: the left tree draws the part that
+// comes into view (range 0) or copies it from its whole picture (range 1).
+void BM_HugeTreeScrollStep(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(1)));
+    const bool whole = state.range(0) == 1;
+    sizeDisplay(s, wxSize(32000, 32000), 31000);
+    ShowTree* tree = s.display->treeX;
+    auto* scrolled = static_cast<wxScrolledWindow*>(s.display->GetParent());
+    scrolled->SetScrollbars(10, 10, 3200, 3200);
+    tree->keptPicture().setLimitPixels(whole ? (1LL << 60) : kMaxPanelPixels);
+    tree->Refresh();
+    tree->Update();
+    const long draws = tree->pictureDraws();
+    int y = 0;
+    for (auto _ : state) {
+        y = (y + 5) % 3000;
+        scrolled->Scroll(0, y);
+        tree->Update();
+    }
+    state.counters["draws"] = static_cast<double>(tree->pictureDraws() - draws);
+    const wxRect kept = tree->keptPicture().keptArea();
+    state.counters["kept_px"] = static_cast<double>(kept.width) * kept.height;
+    scrolled->Scroll(0, 0);
+    tree->keptPicture().setLimitPixels(kMaxPanelPixels);
+    sizeDisplay(s, wxSize(1100, 1000), 50);
+}
+
 void BM_LeftLabels(benchmark::State& state) {
     Scene& s = scene(static_cast<int>(state.range(0)));
     showPanels(state, {s.display->labelX});
@@ -366,6 +443,12 @@ BENCHMARK(BM_LabelStripsFirstDraw)->Apply(sizes);
 BENCHMARK(BM_TreePanels)->Apply(sizes);
 BENCHMARK(BM_LeftLabels)->Apply(sizes);
 BENCHMARK(BM_LabelsAndTreesRepaint)->Apply(sizes);
+BENCHMARK(BM_HugeTreePaintPeakMemory)
+    ->Args({0, 5000})
+    ->Args({1, 5000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeTreeScrollStep)->Args({0, 5000})->Args({1, 5000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneRectanglePerCell)
     ->Arg(500)
     ->Arg(2000)

@@ -87,6 +87,37 @@ TEST_P(AStampedLabel, LooksAsTheTextDrawnDirectly) {
     EXPECT_LE(largestDifference(direct, stamped), 12);
 }
 
+// The ink a stamp reports, from its anchor, is where the text drawn at that anchor is dark.
+TEST_P(AStampedLabel, KnowsWhereItsInkLies) {
+    const StampCase c = GetParam();
+    const wxString text = wxString::FromUTF8(c.text);
+    const int x = c.angle == 270 ? 200 : 20, y = c.angle == 90 ? 200 : 20;
+    LabelStamps stamps;
+    const wxImage stamped =
+        drawnOnWhite([&](wxDC& dc) { stamps.draw(dc, text, c.points, c.angle, x, y); });
+    wxBitmap bmp(1, 1);
+    wxMemoryDC dc(bmp);
+    const LabelStamps::Ink ink = stamps.ink(dc, text, c.points, c.angle);
+    int x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
+    for (int py = 0; py < kSide; ++py)
+        for (int px = 0; px < kSide; ++px)
+            if (stamped.GetRed(px, py) < 128) {
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+    if (x1 < 0) {
+        EXPECT_TRUE(ink.empty());
+        return;
+    }
+    ASSERT_FALSE(ink.empty());
+    EXPECT_NEAR(ink.x0 + x, x0, 1);
+    EXPECT_NEAR(ink.x1 + x, x1, 1);
+    EXPECT_NEAR(ink.y0 + y, y0, 1);
+    EXPECT_NEAR(ink.y1 + y, y1, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, AStampedLabel,
     ::testing::Values(StampCase{"IND42", 1, 0}, StampCase{"IND42", 1, 270},

@@ -1,11 +1,15 @@
 #include "gui/showtree.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "gui/panelpicture.h"
+#include "gui/showlabels.h"
 #include "gui/support/display_frame.h"
 #include "gui/treegeometry.h"
 #include "gui/visgrid.h"
@@ -185,6 +189,167 @@ TEST_F(TreeOpensReorderWindows, AClickBeforeTheContinentsOpensTheContinentWindow
     ASSERT_EQ(opened.size(), 1u);
     for (wxTopLevelWindow* w : opened) w->Destroy();
     pumpFor(20);
+}
+
+// The resident memory of the process, in MB (VmRSS of /proc/self/status).
+double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// The pixels of r of a window as they stand on the screen.
+wxImage onScreen(wxWindow* w, const wxRect& r) {
+    wxBitmap shot(r.width, r.height, 24);
+    {
+        wxMemoryDC mem(shot);
+        wxWindowDC source(w);
+        mem.Blit(0, 0, r.width, r.height, &source, r.x, r.y);
+    }
+    return shot.ConvertToImage();
+}
+
+// What the panel draws in its part r, drawn directly at that offset.
+wxImage drawnPart(wxVirtualPanel* p, const wxRect& r) {
+    wxBitmap bmp(r.width, r.height);
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(-r.x, -r.y);
+        p->show(dc);
+    }
+    return bmp.ConvertToImage();
+}
+
+// The picture a panel keeps: the whole panel up to a limit, beyond it only what is on the
+// screen; either way the same pixels as the panel's whole drawing.
+class KeptPictures : public DisplayTest {
+  protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ASSERT_TRUE(loadFourWithTree(data1));
+        display->setTreeXVis(true);
+        display->setTreeYVis(true);
+    }
+    // The display at a size the main window's scrolled area gives it, as its sizer does.
+    void sizeDisplay(wxSize s) {
+        display->setSize(s);
+        display->SetSize(s);
+        frame->scrolled->SetVirtualSize(s);
+    }
+    // A display larger than its frame, scrolled so that only part of each panel shows.
+    void layOutLargerThanTheFrame() {
+        sizeDisplay(wxSize(3000, 2600));
+        layOut();
+        frame->scrolled->Scroll(2, 2);  // 20 pixels along each axis
+        pumpFor(50);
+    }
+    std::vector<wxVirtualPanel*> panels() {
+        return {display->treeX, display->treeY, display->labelX, display->labelY};
+    }
+    std::string nameOf(wxVirtualPanel* p) {
+        if (p == display->treeX) return "left tree";
+        if (p == display->treeY) return "top tree";
+        return p == display->labelX ? "left labels" : "top labels";
+    }
+    static PanelPicture& keptOf(wxVirtualPanel* p) {
+        if (auto* t = dynamic_cast<ShowTree*>(p)) return t->keptPicture();
+        return dynamic_cast<ShowLabels*>(p)->keptPicture();
+    }
+    static long drawsOf(wxVirtualPanel* p) {
+        if (auto* t = dynamic_cast<ShowTree*>(p)) return t->pictureDraws();
+        return dynamic_cast<ShowLabels*>(p)->pictureDraws();
+    }
+    // What paintPart leaves in a picture of the panel's size over the part r.
+    static wxImage paintedPart(wxVirtualPanel* p, const wxRect& r) {
+        const wxSize s = p->GetClientSize();
+        wxBitmap bmp(s.x, s.y);
+        {
+            wxMemoryDC dc(bmp);
+            dc.SetBackground(*wxGREEN_BRUSH);
+            dc.Clear();
+            if (auto* t = dynamic_cast<ShowTree*>(p))
+                t->paintPart(dc, r);
+            else
+                dynamic_cast<ShowLabels*>(p)->paintPart(dc, r);
+        }
+        return bmp.ConvertToImage();
+    }
+    // The pixels of r in two pictures of one size that differ.
+    static long differingIn(const wxImage& a, const wxImage& b, const wxRect& r) {
+        return differingPixels(a.GetSubImage(r), b.GetSubImage(r));
+    }
+};
+
+TEST_F(KeptPictures, BeyondTheLimitOnlyTheVisiblePartIsKeptAndItsPixelsAreTheSame) {
+    layOutLargerThanTheFrame();
+    for (wxVirtualPanel* p : panels()) {
+        const std::string name = nameOf(p);
+        const wxRect shown = visibleArea(p);
+        const wxRect all(wxPoint(0, 0), p->GetClientSize());
+        const wxImage whole = drawnPart(p, all);
+        ASSERT_FALSE(shown.IsEmpty()) << name;
+        ASSERT_NE(shown, all) << "the frame shows only part of the panel " << name;
+        // Within the limit: kept whole, as before.
+        EXPECT_EQ(differingIn(paintedPart(p, shown), whole, shown), 0) << name;
+        EXPECT_EQ(keptOf(p).keptArea(), all) << name;
+        // A limit below the panel's size but above its visible part: the visible part.
+        const long long visiblePixels = static_cast<long long>(shown.width) * shown.height;
+        keptOf(p).setLimitPixels(visiblePixels + 1000);
+        EXPECT_EQ(differingIn(paintedPart(p, shown), whole, shown), 0) << name;
+        EXPECT_EQ(keptOf(p).keptArea(), shown) << name;
+        const long draws = drawsOf(p);
+        const wxRect inside(shown.x + 2, shown.y + 2, shown.width / 2, shown.height / 2);
+        EXPECT_EQ(differingIn(paintedPart(p, inside), whole, inside), 0) << name;
+        EXPECT_EQ(drawsOf(p), draws) << "repainted from the kept picture " << name;
+        // A part off the screen (as an export draws) is drawn when asked, with its pixels.
+        const wxRect far(all.width - 30, all.height - 30, 30, 30);
+        EXPECT_EQ(differingIn(paintedPart(p, far), whole, far), 0) << name;
+        EXPECT_EQ(drawsOf(p), draws + 1) << name;
+        // Even a limit below the visible part paints every pixel, in tiles.
+        keptOf(p).setLimitPixels(400);
+        EXPECT_EQ(differingIn(paintedPart(p, shown), whole, shown), 0) << name;
+        const wxRect last = keptOf(p).keptArea();
+        EXPECT_LE(static_cast<long long>(last.width) * last.height, 400) << name;
+        keptOf(p).setLimitPixels(kMaxPanelPixels);
+    }
+}
+
+// A left tree thousands of pixels thick in a display of 32000 x 32000: the paint keeps a
+// picture of the part on the screen only, and the screen shows what the tree draws there.
+TEST_F(KeptPictures, AHugeTreePanelKeepsOnlyWhatTheScreenShows) {
+    const double before = residentMB();
+    sizeDisplay(wxSize(32000, 32000));
+    display->setXtreeSize(31000);
+    layOut();
+    ShowTree* tree = display->treeX;
+    ASSERT_EQ(tree->GetClientSize().x, 31000);
+    frame->scrolled->Scroll(0, 1200);  // to where the root's bracket runs down the panel
+    pumpFor(50);
+    tree->Refresh();
+    tree->Update();
+    pumpFor(50);
+    // The heatmap's picture (27 million pixels) is kept whole; one of the whole tree panel
+    // would take about 4 GB more.
+    EXPECT_LT(residentMB() - before, 1000);
+    const wxRect shown = visibleArea(tree);
+    ASSERT_FALSE(shown.IsEmpty());
+    const wxRect kept = tree->keptPicture().keptArea();
+    EXPECT_TRUE(kept.Contains(shown));  // with some room around it for scroll steps
+    EXPECT_LE(static_cast<long long>(kept.width) * kept.height, kMaxPanelPixels);
+    const wxImage part = drawnPart(tree, shown);
+    // (GTK draws its scroll bars over the right and bottom edges of the scrolled area.)
+    const wxRect clear(0, 0, shown.width - 12, shown.height - 12);
+    EXPECT_EQ(differingPixels(onScreen(tree, shown).GetSubImage(clear), part.GetSubImage(clear)),
+              0);
+    // The tree is drawn there (the root's bracket), not left white.
+    long dark = 0;
+    for (int y = 0; y < part.GetHeight(); ++y)
+        for (int x = 0; x < part.GetWidth(); ++x) dark += part.GetRed(x, y) < 128;
+    EXPECT_GT(dark, 50);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,10 +48,81 @@ TEST(FittedFontSize, ShrinksATooLongLabelIntoItsRoom) {
             << c.size << " " << c.extent << " " << c.room;
 }
 
-TEST(LabelPositions, CellCentresMovedHalfAStep) {
-    EXPECT_EQ(labelPositions({0, 30, 60, 90}, 3, 90, 4), (std::vector<int>{25, 55, 85}));
-    EXPECT_TRUE(labelPositions({0, 30}, 3, 90, 4).empty());  // grid not laid out yet
-    EXPECT_TRUE(labelPositions({0}, 0, 90, 1).empty());
+TEST(LabelPositions, CellCentres) {
+    EXPECT_EQ(labelPositions({0, 30, 60, 90}, 3), (std::vector<int>{15, 45, 75}));
+    EXPECT_EQ(labelPositions({0, 31, 31, 40}, 3), (std::vector<int>{15, 31, 35}));
+    EXPECT_TRUE(labelPositions({0, 30}, 3).empty());  // grid not laid out yet
+    EXPECT_TRUE(labelPositions({0}, 0).empty());
+}
+
+TEST(ShrunkFontSize, NeverBelowReadableWhereTheRowHasRoom) {
+    struct Case {
+        int size, fitted, readable, want;
+    } cases[] = {
+        {40, 12, 8, 12},  // shrunk to fit, still readable
+        {40, 3, 8, 8},    // fitting would make dots: readable, and cut at the edge
+        {5, 3, 8, 5},     // the rows give less than readable: the rows' size
+        {10, 10, 8, 10},  // fits as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shrunkFontSize(c.size, c.fitted, c.readable), c.want)
+            << c.size << " " << c.fitted << " " << c.readable;
+}
+
+// The middle of the span a label takes along the axis, from its anchors: a text that reads
+// across the strip takes its height along the axis, one that reads along it its width.
+double middleAlong(const LabelTexts& t, const LabelAnchors& a) {
+    if (t.along) return t.isylab ? a.nameX + 0.5 * t.name.w : a.nameY - 0.5 * t.name.w;
+    double lo, hi;
+    if (!t.isylab) {
+        lo = a.nameY;
+        hi = t.withRange ? a.rangeY + t.range.h : a.nameY + t.name.h;
+    } else {  // turned to read downward: a text lies left of its anchor
+        lo = t.withRange ? a.rangeX - t.range.h : a.nameX - t.name.h;
+        hi = a.nameX;
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST(PlaceLabel, EveryKindOfLabelIsCentredOnItsRowAndEndsAtTheBand) {
+    const TextExtent name{40, 17}, range{30, 11}, big{200, 71};
+    struct Case {
+        bool isylab, along, withRange;
+        TextExtent name;
+        int angle;
+    } cases[] = {
+        {false, false, false, name, 0},  {false, false, true, name, 0},
+        {true, false, false, name, 270}, {true, false, true, name, 270},
+        {false, true, false, name, 90},  {true, true, false, name, 0},
+        {false, false, false, big, 0},   {true, false, true, big, 270},
+    };
+    for (const Case& c : cases) {
+        for (int p : {9, 120, 121}) {
+            LabelTexts t;
+            t.isylab = c.isylab;
+            t.along = c.along;
+            t.p = p;
+            t.edge = 40;
+            t.name = c.name;
+            t.withRange = c.withRange;
+            t.range = range;
+            const LabelAnchors a = placeLabel(t);
+            const std::string what = std::to_string(c.isylab) + std::to_string(c.along) +
+                                     std::to_string(c.withRange) + " p " + std::to_string(p);
+            EXPECT_EQ(a.angle, c.angle) << what;
+            EXPECT_NEAR(middleAlong(t, a), p, 0.5) << what;
+            // Across the strip the name ends at the band (the top strip's turned text runs
+            // down from its anchor), and so does the range.
+            if (!c.along) {
+                EXPECT_EQ((c.isylab ? a.nameY : a.nameX) + c.name.w, 40) << what;
+                if (c.withRange) {
+                    EXPECT_EQ((c.isylab ? a.rangeY : a.rangeX) + range.w, 40) << what;
+                }
+            } else {
+                EXPECT_EQ((c.isylab ? a.nameY : a.nameX) + c.name.h, 40) << what;
+            }
+        }
+    }
 }
 
 TEST(LabelSkips, OnlyTheFirstOfARunOnOnePixel) {
