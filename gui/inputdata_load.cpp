@@ -66,10 +66,14 @@ bool InputData::readCopyFile() {
 }
 
 bool InputData::readCopyFile(RunProgress* progress) {
-    return keepingFailure([&] { return loadCopyFile(progress); });
+    return readCopyFile(progress, {});
 }
 
-bool InputData::loadCopyFile(RunProgress* progress) {
+bool InputData::readCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall) {
+    return keepingFailure([&] { return loadCopyFile(progress, beforeInstall); });
+}
+
+bool InputData::loadCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall) {
     noteValueChange();
     const std::string path = copyPath();
     std::cout << "reading copy data: " << path << std::endl;
@@ -98,6 +102,7 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
         steps.reached(100);
         std::cout << "success..." << std::endl;
+        if (beforeInstall) beforeInstall();
 
         // The tree, the partition and every result of the old matrix refer to it.
         putTreeParts(TreeParts());
