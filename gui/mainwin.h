@@ -256,8 +256,6 @@ class KivMainWindow : public wxFrame {
     std::optional<long> acceptedSize(wxTextCtrl* box, kiv::SizeBox which, const wxString& inForce);
     void applyScaleLimit(wxTextCtrl* box, bool upper);
 
-    // A command whose window is not part of the program yet.
-    void notAvailableYet(const wxString& title);
     OpenerLink organiseLink(wxWindow* opener);
     // The display's tree panels open the reorder windows through these.
     void installReorderOpeners();

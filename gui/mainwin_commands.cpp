@@ -1,7 +1,4 @@
-// The Plot and Organise menus of the main window. Each command makes a new window every time;
-// a window that is not part of the program yet says so in a box instead.
-#include <wx/msgdlg.h>
-
+// The Plot and Organise menus of the main window. Each command makes a new window every time.
 #include <algorithm>
 
 #include "gui/inputdata.h"
@@ -16,11 +13,6 @@
 #include "gui/reorderpop.h"
 #include "gui/scalechooser.h"
 #include "gui/wholedisplay.h"
-
-void KivMainWindow::notAvailableYet(const wxString& title) {
-    wxMessageBox("The window \"" + title + "\" is not available yet in this version.",
-                 "Not available yet", wxOK | wxCENTRE);
-}
 
 void KivMainWindow::trackOrganiseWindow(wxWindow* window) {
     organiseWindows.erase(std::remove_if(organiseWindows.begin(), organiseWindows.end(),
