@@ -174,8 +174,9 @@ TEST(DataWindowLogicTest, AStatusBreaksAtBlanksAndLongPathsAfterTheirFolders) {
         SCOPED_TRACE(c.text);
         const std::vector<wxString> lines = statusLines(c.text, c.width, tenEach);
         EXPECT_EQ(joinedLines(lines), c.lines);
-        if (c.width > 0)
+        if (c.width > 0) {
             for (const wxString& l : lines) EXPECT_LE(tenEach(l), c.width) << l;
+        }
     }
 }
 
