@@ -2,6 +2,7 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "gui/datawin.h"
@@ -32,23 +33,29 @@ void cannotOpen(const std::string& why) {
 }
 
 // The progress dialog of a settings read: it pulses as the steps go by and the data files
-// are read. Its Cancel does not stop the read.
+// are read, at most ten times a second (each pulse redraws the dialog, which costs more than
+// a step of a small read). Its Cancel does not stop the read.
 class SettingsReadProgress : public RunProgress {
   public:
     explicit SettingsReadProgress(wxWindow* parent)
         : dialog("Reading files", "Progress", 100, parent,
                  wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE) {
         dialog.Update(0, "");
-        dialog.Pulse("");
+        pulse();
     }
     bool update(int) override {
-        dialog.Pulse("");
+        if (std::chrono::steady_clock::now() - pulsed >= std::chrono::milliseconds(100)) pulse();
         return true;
     }
     void finish() { dialog.Update(100, ""); }
 
   private:
+    void pulse() {
+        dialog.Pulse("");
+        pulsed = std::chrono::steady_clock::now();
+    }
     wxProgressDialog dialog;
+    std::chrono::steady_clock::time_point pulsed;
 };
 
 }  // namespace
@@ -131,10 +138,11 @@ void SettingsIO::loadAtStartUp(bool keepHidden) {
     if (!record) return;
     runCatching(
         [&] {
-            if (keepHidden) mainwin->setShowDisplay(false);
+            // The display is hidden while the files are read, so that it is drawn once, with
+            // everything loaded, rather than at every step the dialog lets it repaint.
+            mainwin->setShowDisplay(false);
             const settingsfile::SettingsLoad load = restoreUnderProgress(*record, mainwin, nullptr);
-            // A load that kept the workspace left the display as start-up showed it.
-            if (!keepHidden && !load.workspaceKept) mainwin->setShowDisplay(true);
+            if (!keepHidden) mainwin->setShowDisplay(true);
             reportUnloaded(load);
         },
         showStartUpFailure);
