@@ -115,11 +115,14 @@ DataWindow::DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* f
     buildTreeSection();
     buildTopRow();
 
-    auto* top = new wxGridSizer(1, 3, 0, 0);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(acceptButton);
     top->Add(helpButton);
-    top->Add(datawinstatus, 0, wxALIGN_CENTER_VERTICAL);
     fgs->Add(top);
+    // The status has a row of its own across the window, wrapped to its width, so that a
+    // long report is read whole; it never makes the window wider.
+    datawinstatus->SetMinSize(wxSize(1, -1));
+    fgs->Add(datawinstatus, 0, wxEXPAND);
     fgs->Add(metacbx);
     fgs->Add(metapanel, 0, wxEXPAND);
     fgs->Add(copycbx);
@@ -137,6 +140,8 @@ DataWindow::DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* f
     }
     fit();
     bindHandlers();
+    panel->Bind(wxEVT_SIZE,
+                [this](wxSizeEvent& event) { runGuardedQuietly([&] { OnPanelSize(event); }); });
     CentreOnParent(wxBOTH);
     setToolTips();
 }
@@ -144,7 +149,8 @@ DataWindow::DataWindow(SettingsIO* settings, InputData* inputdata, KivDisplay* f
 DataWindow::~DataWindow() = default;
 
 void DataWindow::buildTopRow() {
-    datawinstatus = new wxStaticText(panel, wxID_ANY, "Status: Nothing to report");
+    status = "Status: Nothing to report";
+    datawinstatus = new wxStaticText(panel, wxID_ANY, status);
     acceptButton = new wxButton(panel, ID_DONE, "Done", wxDefaultPosition, kButtonSize);
     helpButton = new wxButton(panel, ID_HELP, "Help", wxDefaultPosition, kButtonSize);
 }
@@ -450,7 +456,7 @@ wxString DataWindow::mcmcHelpText() {
         "  \t c) When you are done, press 'Generate Sample'.  If you aren't sure if the MCMC "
         "has mixed, you should generate a second dataset with identical parameters (Main "
         "Window->File->Second Dataset), and display it on the second diagonal (Main "
-        "Window->Second View->Enable Alternative Diaglonal View, and then Main Window->Second "
+        "Window->Second View->Enable Alternative Diagonal View, and then Main Window->Second "
         "View->Use Second Dataset).",
         "  ",
     };
@@ -464,7 +470,7 @@ wxString DataWindow::mcmcHelpText() {
 
 wxString DataWindow::cWarningText() {
     return "The datafile you have loaded does not contain an estimate of 'C'. If you have used "
-           "Tintora to to create this file, you should use 'Tintmerge' to estimate 'C'.  This "
+           "Tintora to create this file, you should use 'Tintmerge' to estimate 'C'.  This "
            "is necessary for Kivra to correctly compute the variance expected in the data. If "
            "you cannot use Tintmerge, you can manually set 'C': the theoretical value if the "
            "data are strongly linked is 1, and if the data are completely unlinked it is "
@@ -473,8 +479,34 @@ wxString DataWindow::cWarningText() {
 }
 
 void DataWindow::setStatus(const wxString& text) {
-    datawinstatus->SetLabel(text);
+    status = text;
+    showStatus();
+}
+
+void DataWindow::showStatus() {
+    statusWidth = datawinstatus->GetSize().GetWidth();
+    const std::vector<wxString> lines = datawin::statusLines(
+        status, statusWidth,
+        [this](const wxString& s) { return datawinstatus->GetTextExtent(s).x; });
+    wxString shown;
+    for (const wxString& line : lines) shown += (shown.empty() ? "" : "\n") + line;
+    datawinstatus->SetLabelText(shown);
+    // A status of more lines than the window has room for makes it taller.
+    const wxSize need = ClientToWindowSize(fgs->GetMinSize());
+    SetMinSize(wxDefaultSize);
+    SetMinSize(need);
+    const wxSize now = GetSize();
+    if (now.y < need.y || now.x < need.x)
+        SetSize(wxSize(std::max(now.x, need.x), std::max(now.y, need.y)));
     panel->Layout();
+}
+
+void DataWindow::OnPanelSize(wxSizeEvent& event) {
+    event.Skip();
+    // The status is wrapped again to the width the row takes after this layout.
+    CallAfter([this] {
+        if (datawinstatus->GetSize().GetWidth() != statusWidth) showStatus();
+    });
 }
 
 void DataWindow::showSection(wxCheckBox* box, wxPanel* section) {

@@ -18,6 +18,7 @@ class wxFlexGridSizer;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
+class wxSizeEvent;
 
 // The file manager of one data set: choose and read the data file and its fixed file,
 // generate or read the MCMC sample, generate, read or write the tree, and (in the full
@@ -42,6 +43,9 @@ class DataWindow : public wxFrame {
     // Fills every control of the data set's values from the data set as it stands (after a
     // settings file was read into it).
     void showDataSetValues();
+    // The status line: one "Status: ..." report, shown whole, wrapped to the window's width.
+    void setStatus(const wxString& text);
+    const wxString& statusText() const { return status; }
 
     // Where a file dialog would ask for a path: a test may answer in its place. Gets the
     // dialog's title, start directory and name and whether the file must exist; gives the
@@ -149,7 +153,8 @@ class DataWindow : public wxFrame {
     void bindHandlers();
     void setToolTips();
 
-    void setStatus(const wxString& text);
+    void showStatus();
+    void OnPanelSize(wxSizeEvent& event);
     void showSection(wxCheckBox* box, wxPanel* section);
     // Asks for a file as the window's file dialogs do; nothing when cancelled.
     std::optional<wxString> choosePath(const wxString& title, const wxString& dir,
@@ -176,6 +181,8 @@ class DataWindow : public wxFrame {
     void showCoincidenceView();
 
     PathChooser pathChooser;
+    wxString status;
+    int statusWidth = -1;  // the width the status was last wrapped to
 };
 
 #endif

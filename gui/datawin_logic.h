@@ -7,7 +7,9 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class InputData;
 
@@ -19,6 +21,10 @@ extern const char* const kFilenamePrefix;  // "Filename: "
 // joined with its name, or the name alone when it is in the working directory or has no
 // name), so that the user sees which file a run or a write will replace.
 wxString filenameBoxText(const wxString& dir, const wxString& name);
+
+// The path of a file kept as a directory and a name; see splitNamedFile for a name that
+// holds a folder of its own.
+wxString filePath(const wxString& dir, const wxString& name);
 
 // A name box after the user typed in it: the prefix can not be edited. An edit that kept
 // the prefix gives the text after it; one that damaged it gives back oldval, the name in
@@ -39,6 +45,12 @@ struct SplitPath {
 };
 SplitPath splitPath(const wxString& path);
 
+// A file kept as a directory and a name that may hold a folder of its own ("sub/x.csv",
+// "../x.csv", "/data/x.csv", as a settings file may give it), as a directory and a bare
+// name: the name's folder is taken relative to dir, or in its place when absolute. The
+// name is empty when the text names a folder rather than a file ("sub/", "sub/..").
+SplitPath splitNamedFile(const wxString& dir, const wxString& name);
+
 // What the number boxes read, as the program has always read them: the leading decimal
 // integer or real of the text ("3x" is 3, "x" is 0).
 long boxWhole(const wxString& text);
@@ -49,12 +61,19 @@ double boxReal(const wxString& text);
 std::string mcmcSettingsProblem(long burnin, long runlength, long skip, double c);
 std::string treeSettingsProblem(long testmax, long hillclimbsteps);
 
-// The factor c as the 'c' box shows it: "%f" (0.5 is 0.500000), or as many digits as it
-// takes when "%f" would lose it (a small c never shows as 0).
+// The factor c as the 'c' box shows it: "%g" (2 is "2", 0.5 is "0.5"), or as many digits
+// as it takes when "%g" would lose it, since a run reads the box back.
 wxString cBoxText(double c);
 // The c a new window shows: the one of the MCMC sample when one is loaded, else the data
 // file's own when it has one, else the data set's.
 double initialC(const InputData& data);
+
+// The status line broken into lines no wider than width, by measure's reckoning: at blanks
+// where it can, and a word wider than a whole line (a long path) after one of its "/" or,
+// failing that, where the line is full. Line breaks of the text are kept. The text as it
+// stands when width is not above 0 (nothing laid out yet).
+std::vector<wxString> statusLines(const wxString& text, int width,
+                                  const std::function<int(const wxString&)>& measure);
 
 // Tree types: 1 "Observed", 2 "Merge Climb", 3 "Full Hill Climb".
 int treeTypeOf(const wxString& text);  // 3 for any other text

@@ -1,34 +1,13 @@
 // The file manager's settings-file section: choose, write and read the settings file.
-#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 
 #include <iostream>
-#include <memory>
 
 #include "gui/datawin.h"
 #include "gui/datawin_logic.h"
 #include "gui/errorboundary.h"
 #include "gui/mainwin.h"
-#include "gui/runprogress.h"
 #include "gui/settings_io.h"
-
-namespace {
-
-// Keeps the pulsing dialog of a settings load alive while a data file is read. Its Cancel
-// does not stop the load.
-class PulseWhileReading : public RunProgress {
-  public:
-    explicit PulseWhileReading(wxProgressDialog* dialog) : dialog(dialog) {}
-    bool update(int) override {
-        dialog->Pulse("");
-        return true;
-    }
-
-  private:
-    wxProgressDialog* dialog;
-};
-
-}  // namespace
 
 void DataWindow::OnMetaFile(wxCommandEvent&) {
     const std::optional<wxString> path = choosePath("Select metadata file", settings->getFileDir(),
@@ -46,8 +25,13 @@ void DataWindow::OnMetaEdit(wxCommandEvent&) {
 }
 
 void DataWindow::OnMetaWrite(wxCommandEvent&) {
-    setStatus(settings->writeWorkspace() ? "Status: Metafile write success"
-                                         : "Status: Metafile write failure");
+    std::string why;
+    if (settings->writeWorkspace(&why)) {
+        setStatus("Status: Metafile write success");
+        return;
+    }
+    setStatus("Status: Metafile write failure");
+    reportError(why + "\n\nThe settings file is as it was.");
 }
 
 void DataWindow::OnMetaLoad(wxCommandEvent&) {
@@ -57,33 +41,30 @@ void DataWindow::OnMetaLoad(wxCommandEvent&) {
         Refresh();
         return;
     }
-    std::unique_ptr<wxProgressDialog> progress;
+    const bool wasShown = parent->getShowDisplay();
     runCatching(
         [&] {
             parent->setShowDisplay(false);
-            progress = std::make_unique<wxProgressDialog>(
-                "Reading files", "Progress", 100, this,
-                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE);
-            progress->Update(0, "");
-            progress->Pulse("");
             std::cout << "READING VALUES" << std::endl;
-            PulseWhileReading pulse(progress.get());
-            settings->restoreWorkspace(
-                *record, this,
+            const settingsfile::SettingsLoad load = settings->restoreUnderProgress(
+                *record, this, this,
                 [&](settingsfile::LoadStage stage, const settingsfile::SettingsLoad& soFar) {
-                    progress->Pulse("");
                     if (stage != settingsfile::LoadStage::SecondDataSet) return;
                     if (soFar.first.treeRead) std::cout << "READING TREE" << std::endl;
                     std::cout << "READING SETTINGS" << std::endl;
-                },
-                &pulse);
-            progress->Update(100, "");
-            setStatus("Status: Metafile read success");
-            progress.reset();
-            parent->setShowDisplay(true);
+                });
+            if (load.workspaceKept) {
+                setStatus("Status: Metafile read failure");
+                parent->setShowDisplay(wasShown);
+            } else {
+                setStatus(load.failures.empty()
+                              ? "Status: Metafile read success"
+                              : "Status: Metafile read; some files could not be loaded");
+                parent->setShowDisplay(true);
+            }
+            settings->reportUnloaded(load);
         },
         [&](const std::string& message) {
-            progress.reset();
             std::cerr << message << std::endl;
             setStatus("Status: Metafile read failure (caught)");
         });

@@ -182,6 +182,10 @@ class InputData {
     // lastStopped() true. The form without one reads without telling anybody.
     bool readCopyFile();
     bool readCopyFile(RunProgress* progress);
+    // As readCopyFile(progress); beforeInstall runs once the new matrix is read and checked,
+    // just before it replaces the old one, and not at all when the read fails or stops (a
+    // settings load empties the workspace there, so that a bad data file leaves it whole).
+    bool readCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall);
     bool readPairwiseCoincidence();
     bool readMCMCtraces();
     bool readTree(wxString filename);
@@ -311,7 +315,7 @@ class InputData {
     // Runs one load or run: clears the last outcome, and keeps what body wrote on the
     // standard error stream as lastFailure() when it returns false without being stopped.
     bool keepingFailure(const std::function<bool()>& body);
-    bool loadCopyFile(RunProgress* progress);
+    bool loadCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall);
     bool loadPairwiseCoincidence();
     bool loadMCMCtraces();
     bool sampleMcmc(RunProgress* progress);

@@ -76,10 +76,14 @@ bool InputData::readCopyFile() {
 }
 
 bool InputData::readCopyFile(RunProgress* progress) {
-    return keepingFailure([&] { return loadCopyFile(progress); });
+    return readCopyFile(progress, {});
 }
 
-bool InputData::loadCopyFile(RunProgress* progress) {
+bool InputData::readCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall) {
+    return keepingFailure([&] { return loadCopyFile(progress, beforeInstall); });
+}
+
+bool InputData::loadCopyFile(RunProgress* progress, const std::function<void()>& beforeInstall) {
     noteValueChange();
     if (copyfile.empty()) return refuseUnnamed("data", "\"Change data file\"", "Read data file");
     const std::string path = copyPath();
@@ -109,6 +113,7 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
         steps.reached(100);
         std::cout << "success..." << std::endl;
+        if (beforeInstall) beforeInstall();
 
         // The tree, the partition and every result of the old matrix refer to it.
         putTreeParts(TreeParts());

@@ -1,34 +1,12 @@
 #include "gui/kivgui.h"
 
-#include <cstdlib>
+#include <wx/utils.h>
+
 #include <iostream>
 
-#include "gui/inputdata.h"
+#include "gui/assertionreport.h"
 #include "gui/mainwin.h"
 #include "gui/settings_io.h"
-
-namespace {
-
-// For tests of the whole program: KIVGUI_EXIT_AFTER_START=1 makes it print what start-up set
-// and close its window once the event loop runs.
-void exitAfterStartWhenAsked(KivMainWindow* window) {
-    const char* asked = std::getenv("KIVGUI_EXIT_AFTER_START");
-    if (asked == nullptr || std::string(asked) != "1") return;
-    window->CallAfter([window] {
-        runGuarded([window] {
-            const InputData* d = window->getInputData();
-            std::cout << "started: copy=" << d->getCopyDir() << "|" << d->getCopyName()
-                      << " fixed=" << d->getFixedDir() << "|" << d->getFixedName()
-                      << " usefixed=" << d->getUseFixed() << " mcmc=" << d->getMcmcDir() << "|"
-                      << d->getMcmcName() << " tree=" << d->getTreeDir() << "|" << d->getTreeName()
-                      << " display=" << window->getShowDisplay()
-                      << " settings=" << window->getSettings()->getFileNameString() << std::endl;
-            window->Close(true);
-        });
-    });
-}
-
-}  // namespace
 
 KivGui::KivGui() = default;
 
@@ -57,6 +35,7 @@ bool KivGui::OnInit() {
     processArgs();
     if (!rungui) return false;
     setErrorReporter(&boxes);
+    installAssertionReport();
     kiv::CommandLineArgs args;
     args.disabledisplay = disabledisplay;
     args.kivrafile = kivrafile;
@@ -64,8 +43,7 @@ bool KivGui::OnInit() {
     args.fixedfile = fixedfile;
     args.mcmcfile = mcmcfile;
     args.treefile = treefile;
-    KivMainWindow* window = startMainWindow(args, &settings);
-    exitAfterStartWhenAsked(window);
+    startMainWindow(args, &settings);
     return true;
 }
 
@@ -92,6 +70,12 @@ KivMainWindow* startMainWindow(const kiv::CommandLineArgs& args,
     window->setShowDisplay(!args.disabledisplay);
     window->Show(true);
     (*settings)->setFileName(kiv::startupSettingsFile(args.kivrafile));
-    if (!args.kivrafile.empty()) (*settings)->loadAtStartUp(args.disabledisplay);
+    if (!args.kivrafile.empty()) {
+        // The window is on the screen before the load starts; the load's progress dialog
+        // keeps it drawn while the files are read.
+        wxYield();
+        window->Update();
+        (*settings)->loadAtStartUp(args.disabledisplay);
+    }
     return window;
 }

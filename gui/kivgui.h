@@ -47,8 +47,8 @@ bool reportFailureLeavingTheLoop();
 
 // Start-up after the command line: the main window "Kivra GUI" with data set 1's file names
 // preset, the settings object (made into *settings, which must outlive the window), the
-// display shown or kept hidden (-d), the window shown and the settings file named. Returns
-// the window.
+// display shown or kept hidden (-d), the window shown and the settings file named and,
+// once the window is on the screen, loaded. Returns the window.
 KivMainWindow* startMainWindow(const kiv::CommandLineArgs& args,
                                std::unique_ptr<SettingsIO>* settings);
 

@@ -261,8 +261,6 @@ class KivMainWindow : public wxFrame {
     void layOutSidePanel();
     void applyScaleLimit(wxTextCtrl* box, bool upper);
 
-    // A command whose window is not part of the program yet.
-    void notAvailableYet(const wxString& title);
     OpenerLink organiseLink(wxWindow* opener);
     // The display's tree panels open the reorder windows through these.
     void installReorderOpeners();

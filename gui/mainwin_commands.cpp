@@ -1,6 +1,4 @@
-// The Plot and Organise menus of the main window. Each command makes a new window every time;
-// a window that is not part of the program yet says so in a box instead.
-#include <wx/msgdlg.h>
+// The Plot and Organise menus of the main window. Each command makes a new window every time.
 
 #include "gui/inputdata.h"
 #include "gui/labelinds.h"
@@ -14,11 +12,6 @@
 #include "gui/reorderpop.h"
 #include "gui/scalechooser.h"
 #include "gui/wholedisplay.h"
-
-void KivMainWindow::notAvailableYet(const wxString& title) {
-    wxMessageBox("The window \"" + title + "\" is not available yet in this version.",
-                 "Not available yet", wxOK | wxCENTRE);
-}
 
 // An organise window opened by opener (this window, or a panel of the display) shows its
 // changes through the display: the grid laid out again in the one-cell-per-population view,

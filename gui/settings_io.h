@@ -14,6 +14,7 @@ class DataWindow;
 class InputData;
 class KivMainWindow;
 class RunProgress;
+class wxWindow;
 namespace kiv {
 class KvXml;
 }
@@ -49,10 +50,11 @@ class SettingsIO {
     int getStatus() const { return status; }
 
     // Writes the whole workspace (both data sets, the main window's view options) into the
-    // settings file, through a temporary file renamed into place. False, with the reason on
-    // the standard error stream, when no file is named, the file is in use or cannot be
-    // written; the old file then stays as it was.
-    bool writeWorkspace();
+    // settings file, through a temporary file renamed into place. False when no file is
+    // named, the file is in use or cannot be written; the old file then stays as it was,
+    // and why (naming the file and the system's reason) is written on the standard error
+    // stream and into *why when given.
+    bool writeWorkspace(std::string* why = nullptr);
     // The settings file read whole; nothing when it cannot be opened (the reasons on the
     // standard error stream) or holds no root line. Bad values are reported on the standard
     // output and left out.
@@ -67,9 +69,19 @@ class SettingsIO {
                                                 DataWindow* window,
                                                 const settingsfile::LoadStep& step = {},
                                                 RunProgress* copyProgress = nullptr);
-    // The load of the settings file named on the command line, before the event loop runs:
-    // a file that cannot be opened or is no settings file is passed over; an error that
-    // escapes is shown in a message box. keepHidden (-d) leaves the display hidden.
+    // restoreWorkspace under the progress dialog of a settings read ("Reading files") over
+    // parent, closed again before this returns, also when an error escapes.
+    settingsfile::SettingsLoad restoreUnderProgress(const settingsfile::SettingsRecord& record,
+                                                    wxWindow* parent, DataWindow* window,
+                                                    const settingsfile::LoadStep& step = {});
+    // The files a load could not load, all in one message box of the error boundary;
+    // nothing when every file was loaded.
+    void reportUnloaded(const settingsfile::SettingsLoad& load) const;
+    // The load of the settings file named on the command line, once the main window is
+    // shown, under the same progress dialog as the file manager's "Read file": a file that
+    // cannot be opened or is no settings file is passed over; files it could not load are
+    // reported in one box; an error that escapes is shown in a message box. keepHidden (-d)
+    // leaves the display hidden.
     void loadAtStartUp(bool keepHidden);
 
   private:

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,32 @@ SettingsRecord settingsRecordOf(const SettingsWindowSide& window, InputData& one
 bool mainViewAvailable(long code, const InputData& one);
 bool secondViewAvailable(long code, const InputData& one, const InputData& two, bool useSecondData);
 
+// A file that a settings file marks as in use and that could not be loaded.
+struct FileFailure {
+    int dataSet = 1;     // 1 or 2
+    std::string what;    // "data file", "fixed file", "MCMC file" or "tree file"
+    std::string path;    // as the load opened it
+    std::string reason;  // the system's reason, then what the reader said
+};
+
 struct SettingsLoad {
     DataSetLoad first, second;
     bool orderReapplied = false;
+    // Data set 1's data file could not be read: nothing was changed, not even data set 1's
+    // file names, and the rest of the file was not read.
+    bool workspaceKept = false;
+    std::vector<FileFailure> failures;  // in the order the loads were tried
 };
+
+// The text of the one message box that reports a load's failures; empty when every file
+// the settings file marks as in use was loaded. settingsPath names the settings file.
+std::string failureReport(const SettingsLoad& load, const std::string& settingsPath);
+
+// A file name in a values block may hold a folder ("sub/x.csv", "../x.csv", "/data/x.csv"):
+// the folder goes to the file's directory (datawin::splitNamedFile), so that the data set
+// keeps a bare name. A name that names a folder, not a file, is refused: what the refusal
+// says, per tag, is given back and the name is left empty.
+std::map<std::string, std::string> splitFolderNames(SettingsDataSet& values, const char* block);
 
 // The steps of a load, each reported when it is done.
 enum class LoadStage { Emptied, FirstDataSet, FirstLists, SecondDataSet, ViewOptions };
@@ -73,7 +96,10 @@ using LoadStep = std::function<void(LoadStage stage, const SettingsLoad& soFar)>
 // Puts a read record back: empties the workspace, refills and reloads data set 1, restores
 // its view, names, order, labels and colours, refills and reloads data set 2 and restores
 // the lower triangle, applies the view options, and, when data set 1's tree was read,
-// applies its population order once more. Every value that cannot be used is reported on
+// applies its population order once more. When data set 1's data file is to be loaded,
+// the workspace is emptied only once that file has been read: a data file that cannot be
+// read leaves everything as it was and ends the load (workspaceKept). Every file that
+// could not be loaded is kept in failures; every value that cannot be used is reported on
 // report and skipped; a failure of the final order step is thrown as the data set's
 // std::string. step (when set) is called after each step, for a progress display, and the
 // data files' reads report to copyProgress (when given).

@@ -1,11 +1,14 @@
 // The settings object's reading and writing of the whole workspace, over the main window.
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "gui/datawin.h"
 #include "gui/errorboundary.h"
 #include "gui/mainwin.h"
+#include "gui/runprogress.h"
 #include "gui/settings_io.h"
 #include "gui/settings_io_file.h"
 #include "gui/settings_io_window.h"
@@ -29,6 +32,32 @@ void cannotOpen(const std::string& why) {
     std::cerr << "Error opening file!" << std::endl << std::endl;
 }
 
+// The progress dialog of a settings read: it pulses as the steps go by and the data files
+// are read, at most ten times a second (each pulse redraws the dialog, which costs more than
+// a step of a small read). Its Cancel does not stop the read.
+class SettingsReadProgress : public RunProgress {
+  public:
+    explicit SettingsReadProgress(wxWindow* parent)
+        : dialog("Reading files", "Progress", 100, parent,
+                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_AUTO_HIDE) {
+        dialog.Update(0, "");
+        pulse();
+    }
+    bool update(int) override {
+        if (std::chrono::steady_clock::now() - pulsed >= std::chrono::milliseconds(100)) pulse();
+        return true;
+    }
+    void finish() { dialog.Update(100, ""); }
+
+  private:
+    void pulse() {
+        dialog.Pulse("");
+        pulsed = std::chrono::steady_clock::now();
+    }
+    wxProgressDialog dialog;
+    std::chrono::steady_clock::time_point pulsed;
+};
+
 }  // namespace
 
 void showStartUpFailure(const std::string& message) {
@@ -37,23 +66,23 @@ void showStartUpFailure(const std::string& message) {
                  "Error opening file", wxOK | wxCENTRE, nullptr);
 }
 
-bool SettingsIO::writeWorkspace() {
-    if (status != SETTINGS_CLOSED) {
-        cannotOpen("The settings file is in use");
+bool SettingsIO::writeWorkspace(std::string* why) {
+    const auto failed = [&](const std::string& reason) {
+        cannotOpen(reason);
+        if (why) *why = reason;
         return false;
-    }
-    if (getFileNameOnlyString().empty()) {
-        cannotOpen("No settings file is named");
-        return false;
-    }
+    };
+    if (status != SETTINGS_CLOSED)
+        return failed("The settings file " + getFileNameString() + " is in use");
+    if (getFileNameOnlyString().empty())
+        return failed("No settings file is named: choose one with \"Change file\"");
     StatusScope writing(status, SETTINGS_WRITING);
     try {
         const MainWindowSettings side(mainwin);
         settingsfile::writeSettingsFile(
             settingsfile::settingsRecordOf(side, *inputdata, *inputdata2), getFileNameString());
     } catch (const std::string& e) {
-        cannotOpen(e);
-        return false;
+        return failed(e);
     }
     return true;
 }
@@ -84,15 +113,37 @@ settingsfile::SettingsLoad SettingsIO::restoreWorkspace(const settingsfile::Sett
                                             copyProgress);
 }
 
+settingsfile::SettingsLoad SettingsIO::restoreUnderProgress(
+    const settingsfile::SettingsRecord& record, wxWindow* parent, DataWindow* window,
+    const settingsfile::LoadStep& step) {
+    SettingsReadProgress progress(parent);
+    const settingsfile::SettingsLoad load = restoreWorkspace(
+        record, window,
+        [&](settingsfile::LoadStage stage, const settingsfile::SettingsLoad& soFar) {
+            progress.update(0);
+            if (step) step(stage, soFar);
+        },
+        &progress);
+    progress.finish();
+    return load;
+}
+
+void SettingsIO::reportUnloaded(const settingsfile::SettingsLoad& load) const {
+    const std::string text = settingsfile::failureReport(load, getFileNameString());
+    if (!text.empty()) reportError(text);
+}
+
 void SettingsIO::loadAtStartUp(bool keepHidden) {
     const std::optional<settingsfile::SettingsRecord> record = readWorkspace();
     if (!record) return;
-    const bool restored = runCatching(
+    runCatching(
         [&] {
-            if (keepHidden) mainwin->setShowDisplay(false);
-            restoreWorkspace(*record, nullptr);
+            // The display is hidden while the files are read, so that it is drawn once, with
+            // everything loaded, rather than at every step the dialog lets it repaint.
+            mainwin->setShowDisplay(false);
+            const settingsfile::SettingsLoad load = restoreUnderProgress(*record, mainwin, nullptr);
             if (!keepHidden) mainwin->setShowDisplay(true);
+            reportUnloaded(load);
         },
         showStartUpFailure);
-    (void)restored;
 }

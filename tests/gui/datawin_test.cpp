@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "gui/datawin_logic.h"
+#include "gui/errorbox.h"
 #include "gui/support/datawin_driver.h"
+#include "gui/support/settings_fixture.h"
 #include "gui/wholedisplay.h"
 
 namespace kiv::test {
@@ -36,7 +38,7 @@ TEST_F(FileManagerTest, ANewWindowShowsItsDataSetsValues) {
     EXPECT_EQ(w->mcmcburnin->GetValue(), "123");
     EXPECT_EQ(w->mcmcruntime->GetValue(), "10000");
     EXPECT_EQ(w->mcmcskip->GetValue(), "100");
-    EXPECT_EQ(w->mcmcconst->GetValue(), "1.000000");
+    EXPECT_EQ(w->mcmcconst->GetValue(), "1");
     EXPECT_EQ(w->treeType->GetValue(), "Observed");
     EXPECT_EQ(w->getTreeType(), 1);
     EXPECT_EQ(w->treearg_maxtry->GetValue(), "10000");
@@ -96,8 +98,8 @@ TEST_F(FileManagerTest, ReadsSamplesBuildsAndWritesThroughTheButtons) {
     ModalAnswerer answers;
     press(w->copyLoadButton);
     EXPECT_EQ(statusOf(w), "Status: Datafile read success");
-    EXPECT_EQ(w->mcmcconst->GetValue(), "2.000000");
-    EXPECT_TRUE(answers.seen.empty());  // the file has its c: no warning
+    EXPECT_EQ(w->mcmcconst->GetValue(), "2");  // "%g" of the file's c
+    EXPECT_TRUE(answers.seen.empty());         // the file has its c: no warning
     EXPECT_TRUE(main->viewData->IsEnabled() && main->viewData->IsChecked());
     EXPECT_TRUE(main->showXlab->GetValue() && main->showYlab->GetValue());
     EXPECT_EQ(main->getKivDisplay()->getDataVis(), DATAVIS_DATA);
@@ -216,6 +218,7 @@ TEST_F(FileManagerTest, EveryFailureHasItsStatusLine) {
          [](DataWindow* w, InputData*) { typeInto(w->metafile, ""); },
          [](DataWindow* w) { return w->metaLoadButton; }, "Status: Metafile read failure"},
     };
+    ModalAnswerer answers;  // a failed write also says why in a box
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.what);
         DataWindow* w = openFileManager();
@@ -366,6 +369,181 @@ TEST_F(FileManagerTest, TheHelpButtonsShowTheirBoxes) {
     EXPECT_EQ(help.Freq('\n'), 8);
     EXPECT_TRUE(help.StartsWith("  General help:\n\n  1) If you"));
     EXPECT_TRUE(help.EndsWith("Use Second Dataset).\n  "));
+    // The spelling slips of the two texts are mended.
+    EXPECT_NE(help.Find("Enable Alternative Diagonal View"), wxNOT_FOUND);
+    EXPECT_EQ(help.Find("Diaglonal"), wxNOT_FOUND);
+    EXPECT_NE(DataWindow::cWarningText().Find("If you have used Tintora to create this file"),
+              wxNOT_FOUND);
+    EXPECT_EQ(DataWindow::cWarningText().Find("to to"), wxNOT_FOUND);
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The application's error boxes, for as long as it lives.
+class ErrorBoxes {
+  public:
+    ErrorBoxes() : previous(setErrorReporter(&boxes)) {}
+    ~ErrorBoxes() { setErrorReporter(previous); }
+    ErrorBoxes(const ErrorBoxes&) = delete;
+    ErrorBoxes& operator=(const ErrorBoxes&) = delete;
+
+  private:
+    MessageBoxReporter boxes;
+    ErrorReporter* previous;
+};
+
+// A settings file that cannot be written says which file and why, in the error box, and
+// the file that was there stays.
+TEST_F(FileManagerTest, AFailedSettingsWriteNamesTheFileAndTheReasonInTheErrorBox) {
+    std::filesystem::create_directories(dir.file("taken.xml"));
+    struct Case {
+        std::string path, reason;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("no/dir/s.xml"), "No such file or directory"},
+        {dir.file("taken.xml"), "Is a directory"},
+    };
+    ErrorBoxes boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DataWindow* w = openFileManager();
+        typeInto(w->metafile, "Filename: " + wxString(c.path));
+        ModalAnswerer answers;
+        press(w->metaWriteButton);
+        EXPECT_EQ(statusOf(w), "Status: Metafile write failure");
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].title, "Error");
+        const std::string& box = answers.seen[0].message;
+        EXPECT_TRUE(has(box, c.path + ": " + c.reason)) << box;
+        EXPECT_TRUE(has(box, "The settings file is as it was.")) << box;
+        w->Destroy();
+        pumpFor(5);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.xml")));
+}
+
+// A workspace with data, sample and tree saved in the settings file; the text of that file.
+class SettingsReadTest : public FileManagerTest {
+  protected:
+    std::string saveWorkspace(DataWindow* w) {
+        readSampleAndTree(w);
+        EXPECT_EQ(statusOf(w), "Status: Tree generation success");
+        press(w->metaWriteButton);
+        EXPECT_EQ(statusOf(w), "Status: Metafile write success");
+        return readWhole(dir.file("kvgui_settings.xml"));
+    }
+    // text with the first line of tag given value instead.
+    static std::string with(const std::string& text, const std::string& tag,
+                            const std::string& value, int n = 0) {
+        return withLine(text, tag, valueLineOf(tag, value), n);
+    }
+};
+
+TEST_F(SettingsReadTest, FilesThatCannotBeLoadedAreNamedWithTheirReasonsInOneBox) {
+    DataWindow* w = openFileManager();
+    const std::string text = saveWorkspace(w);
+    std::filesystem::remove(dir.file("run.xml"));
+    std::filesystem::remove(dir.file("tree.xml"));
+    ErrorBoxes boxes;
+    ModalAnswerer answers;
+    press(w->metaLoadButton);
+    EXPECT_EQ(statusOf(w), "Status: Metafile read; some files could not be loaded");
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].title, "Error");
+    const std::string& box = answers.seen[0].message;
+    EXPECT_TRUE(has(box, "could not be loaded")) << box;
+    EXPECT_TRUE(has(
+        box, "MCMC file of data set 1, " + dir.file("run.xml") + ":\nNo such file or directory"))
+        << box;
+    EXPECT_TRUE(has(
+        box, "Tree file of data set 1, " + dir.file("tree.xml") + ":\nNo such file or directory"))
+        << box;
+    // The data file was read: that much of the workspace is the file's.
+    EXPECT_TRUE(main->getInputData()->hasData());
+    EXPECT_FALSE(main->getInputData()->hasTree());
+    EXPECT_TRUE(main->getShowDisplay());
+}
+
+TEST_F(SettingsReadTest, ADataFileThatCannotBeReadLeavesTheWorkspaceAsItWas) {
+    DataWindow* w = openFileManager();
+    const std::string text = saveWorkspace(w);
+    std::filesystem::create_directories(dir.file("folder.csv"));
+    ErrorBoxes boxes;
+    struct Case {
+        std::string copyfile, reason;
+    };
+    for (const Case& c : std::vector<Case>{{"gone.csv", "No such file or directory"},
+                                           {"folder.csv", "Is a directory"}}) {
+        SCOPED_TRACE(c.copyfile);
+        writeWhole(dir.file("kvgui_settings.xml"), with(text, "copyfile", c.copyfile));
+        ModalAnswerer answers;
+        press(w->metaLoadButton);
+        EXPECT_EQ(statusOf(w), "Status: Metafile read failure");
+        ASSERT_EQ(answers.seen.size(), 1u);
+        const std::string& box = answers.seen[0].message;
+        EXPECT_TRUE(has(box, "the workspace is as it was")) << box;
+        EXPECT_TRUE(has(box, "Data file of data set 1, " + dir.file(c.copyfile) + ":\n" + c.reason))
+            << box;
+        InputData* one = main->getInputData();
+        EXPECT_TRUE(one->hasData() && one->hasPCM() && one->hasTree());
+        EXPECT_EQ(one->getCopyName(), "data.csv");
+        EXPECT_EQ(main->getKivDisplay()->getDataVis(), DATAVIS_AGDATA);
+        EXPECT_TRUE(main->viewaggregatedData->IsChecked());
+        EXPECT_TRUE(main->getShowDisplay());
+    }
+}
+
+// A file name with a folder in it is the file it names, without a toolkit assertion (which
+// the test's handler turns into a failure).
+TEST_F(SettingsReadTest, FileNamesWithFoldersAreTheFilesTheyName) {
+    DataWindow* w = openFileManager();
+    std::string text = saveWorkspace(w);
+    std::filesystem::create_directories(dir.file("sub"));
+    std::filesystem::rename(dir.file("data.csv"), dir.file("sub/data.csv"));
+    text = with(text, "copyfile", "sub/data.csv");
+    text = with(text, "mcmcdir", dir.file("sub"));
+    text = with(text, "mcmcfile", "../run.xml");
+    writeWhole(dir.file("kvgui_settings.xml"), text);
+    menu(main, 3);  // New Session
+    ErrorBoxes boxes;
+    ModalAnswerer answers;
+    press(w->metaLoadButton);
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen[0].message;
+    EXPECT_EQ(statusOf(w), "Status: Metafile read success");
+    InputData* one = main->getInputData();
+    EXPECT_TRUE(one->hasData() && one->hasPCM() && one->hasTree());
+    EXPECT_EQ(one->getCopyDir(), dir.file("sub"));
+    EXPECT_EQ(one->getCopyName(), "data.csv");
+    EXPECT_EQ(one->getMcmcDir(), dir.file("sub/.."));
+    EXPECT_EQ(w->copyfile->GetValue(), "Filename: " + wxString(dir.file("sub/data.csv")));
+}
+
+// The status has a row of its own and wraps to the window's width: a long report, with a
+// path longer than a line, is inside the window whole.
+TEST_F(FileManagerTest, ALongStatusIsReadWholeOnItsOwnRow) {
+    DataWindow* w = openFileManager();
+    const int width = w->GetSize().GetWidth();
+    // A real refusal first, then a report naming a long path.
+    w->mcmcskip->ChangeValue("0");
+    press(w->mcmcGenerateButton);
+    expectStatusReadable(w);
+    const std::string path = "/" + std::string(120, 'd') + "/" + std::string(130, 'f') + ".csv";
+    const wxString text = "Status: Datafile read failure: " + wxString(path) +
+                          " could not be read because it is not there any more";
+    w->setStatus(text);
+    pumpFor(50);
+    EXPECT_EQ(w->statusText(), text);
+    expectStatusReadable(w);
+    EXPECT_EQ(w->GetSize().GetWidth(), width);  // never wider for a long status
+    EXPECT_GE(w->datawinstatus->GetLabelText().Freq('\n'), 2);
+    // Wider window, fewer lines.
+    const int lines = w->datawinstatus->GetLabelText().Freq('\n');
+    w->SetSize(wxSize(width + 600, w->GetSize().GetHeight()));
+    pumpFor(100);
+    expectStatusReadable(w);
+    EXPECT_LT(w->datawinstatus->GetLabelText().Freq('\n'), lines);
 }
 
 TEST_F(FileManagerTest, DoneClosesTheWindow) {

@@ -98,13 +98,86 @@ TEST(DataWindowLogicTest, RunValuesARunCannotUseAreNamed) {
     EXPECT_EQ(treeSettingsProblem(10, -1), "\"Hill climbing Iterations:\" must not be negative");
 }
 
-TEST(DataWindowLogicTest, TheCBoxShowsSixDecimalsUnlessThatWouldLoseTheValue) {
-    EXPECT_EQ(cBoxText(0.5), "0.500000");
-    EXPECT_EQ(cBoxText(0.2853), "0.285300");
-    EXPECT_EQ(cBoxText(1), "1.000000");
+TEST(DataWindowLogicTest, TheCBoxShowsTheShortFormUnlessThatWouldLoseTheValue) {
+    EXPECT_EQ(cBoxText(2), "2");
+    EXPECT_EQ(cBoxText(0.5), "0.5");
+    EXPECT_EQ(cBoxText(0.2853), "0.2853");
+    EXPECT_EQ(cBoxText(1), "1");
     EXPECT_EQ(cBoxText(1e-7), "1e-07");
     EXPECT_EQ(cBoxText(1.0 / 99), "0.0101010101");
-    EXPECT_EQ(cBoxText(0), "0.000000");
+    EXPECT_EQ(cBoxText(0.123456789), "0.123456789");
+    EXPECT_EQ(cBoxText(0), "0");
+}
+
+// A settings file may name a file with a folder in it; the toolkit would drop that folder
+// (and complain) when the name is joined to its directory.
+TEST(DataWindowLogicTest, ANameWithAFolderGoesToTheDirectory) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* splitDir;
+        const char* splitName;
+        const char* path;
+    };
+    const std::vector<Case> cases = {
+        {"/data", "copy.csv", "/data", "copy.csv", "/data/copy.csv"},
+        {"/data", "run1/copy.csv", "/data/run1", "copy.csv", "/data/run1/copy.csv"},
+        {"/data/run1", "../run2/copy.csv", "/data/run1/../run2", "copy.csv",
+         "/data/run1/../run2/copy.csv"},
+        {"", "run1/copy.csv", "run1", "copy.csv", "run1/copy.csv"},
+        {"/data/", "run1/copy.csv", "/data/run1", "copy.csv", "/data/run1/copy.csv"},
+        {"/elsewhere", "/data/copy.csv", "/data", "copy.csv", "/data/copy.csv"},
+        {"/elsewhere", "/copy.csv", "/", "copy.csv", "/copy.csv"},
+        {"/data", "run1/", "/data/run1", "", "/data/run1/"},
+        {"/data", "run1/..", "/data/run1/..", "", "/data/run1/../"},
+        {"/data", "..", "/data/..", "", "/data/../"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + " + " + c.name);
+        const SplitPath s = splitNamedFile(c.dir, c.name);
+        EXPECT_EQ(s.dir, c.splitDir);
+        EXPECT_EQ(s.name, c.splitName);
+        EXPECT_EQ(filePath(c.dir, c.name), c.path);
+    }
+    EXPECT_EQ(filenameBoxText("/data", "run1/copy.csv"), "Filename: /data/run1/copy.csv");
+}
+
+// Every character counts 10 pixels wide.
+int tenEach(const wxString& s) {
+    return static_cast<int>(s.length()) * 10;
+}
+
+std::string joinedLines(const std::vector<wxString>& lines) {
+    std::string out;
+    for (const wxString& l : lines) out += (out.empty() ? "" : "|") + l.utf8_string();
+    return out;
+}
+
+TEST(DataWindowLogicTest, AStatusBreaksAtBlanksAndLongPathsAfterTheirFolders) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* lines;
+    };
+    const std::vector<Case> cases = {
+        {"Status: Nothing to report", 600, "Status: Nothing to report"},
+        {"Status: MCMC generation failure", 100, "Status:|MCMC|generation|failure"},
+        {"Status: MCMC read failure", 150, "Status: MCMC|read failure"},
+        // A path too long for a line breaks after one of its folders, else where it is full.
+        {"Cannot read /data/run1/copy.csv now", 120, "Cannot read|/data/run1/|copy.csv now"},
+        {"x abcdefghijklmnop", 50, "x|abcde|fghij|klmno|p"},
+        {"two\nlines", 600, "two|lines"},
+        {"", 100, ""},
+        {"Status: not laid out yet", 0, "Status: not laid out yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<wxString> lines = statusLines(c.text, c.width, tenEach);
+        EXPECT_EQ(joinedLines(lines), c.lines);
+        if (c.width > 0) {
+            for (const wxString& l : lines) EXPECT_LE(tenEach(l), c.width) << l;
+        }
+    }
 }
 
 TEST(DataWindowLogicTest, TreeTypesHaveTheirThreeNames) {

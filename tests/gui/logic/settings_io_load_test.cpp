@@ -1,6 +1,7 @@
 #include "gui/settings_io_load.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -138,13 +139,167 @@ TEST_F(SettingsLoadTest, OnlyDataSetOnesFilesEnableTheMainViewsAndTheTreeFlag) {
     EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "enableLoadedViews"), 1);
 }
 
-TEST_F(SettingsLoadTest, ADataFileThatFailsToLoadEnablesNoView) {
-    const std::string text = kiv::test::withLine(workspaceGolden(), "copyfile",
-                                                 kiv::test::valueLineOf("copyfile", "missing.csv"));
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Data set 1's data file is read before anything is emptied: when it cannot be read, the
+// workspace (names included) stays as it was and the load ends, saying which file and why.
+TEST_F(SettingsLoadTest, ADataFileOfDataSetOneThatCannotBeReadLeavesTheWorkspaceAsItWas) {
+    const std::string data = KIV_TEST_DATA_DIR;
+    struct Case {
+        const char* what;
+        std::string copydir, copyfile, fixedfile;
+        std::string failedFile, failedPath, reason;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file", data, "missing.csv", "inputdata_fixed6.txt", "data file",
+         data + "/missing.csv", "No such file or directory"},
+        {"a folder", data + "/..", "data", "inputdata_fixed6.txt", "data file", data + "/../data",
+         "Is a directory"},
+        {"a file that is no copy matrix", data, "settings_golden.xml", "inputdata_fixed6.txt",
+         "data file", data + "/settings_golden.xml", ""},
+        {"a missing fixed file", data, "inputdata_copy6.csv", "missing_fixed.txt", "fixed file",
+         data + "/missing_fixed.txt", "No such file or directory"},
+        {"a name that names a folder", data, "sub/", "inputdata_fixed6.txt", "data file",
+         data + "/sub/", "<copyfile>sub/</copyfile> in <values> names a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingWindow fresh;
+        InputData a, b;
+        ASSERT_TRUE(kiv::test::loadFourRows(a));
+        ASSERT_TRUE(a.readPairwiseCoincidence());
+        const wxString copyBefore = a.getCopyName(), mcmcBefore = a.getMcmcName();
+        std::string text = workspaceGolden();
+        text = kiv::test::withLine(text, "copydir", kiv::test::valueLineOf("copydir", c.copydir));
+        text =
+            kiv::test::withLine(text, "copyfile", kiv::test::valueLineOf("copyfile", c.copyfile));
+        text = kiv::test::withLine(text, "fixedfile",
+                                   kiv::test::valueLineOf("fixedfile", c.fixedfile));
+        const SettingsRead read = kiv::test::readSettingsText(text, nullptr);
+        std::ostringstream rep;
+        const SettingsLoad l = loadSettingsRecord(read.record, fresh, a, b, rep);
+
+        EXPECT_TRUE(l.workspaceKept);
+        EXPECT_TRUE(fresh.calls.empty()) << fresh.calls.front();
+        EXPECT_TRUE(a.hasData() && a.hasPCM());
+        EXPECT_EQ(a.getN(), 4);
+        EXPECT_EQ(a.getCopyName(), copyBefore);
+        EXPECT_EQ(a.getMcmcName(), mcmcBefore);
+        EXPECT_FALSE(b.hasData());
+        ASSERT_EQ(l.failures.size(), 1u);
+        EXPECT_EQ(l.failures[0].dataSet, 1);
+        EXPECT_EQ(l.failures[0].what, c.failedFile);
+        EXPECT_EQ(l.failures[0].path, c.failedPath);
+        EXPECT_FALSE(l.failures[0].reason.empty());
+        EXPECT_TRUE(has(l.failures[0].reason, c.reason)) << l.failures[0].reason;
+        const std::string box = failureReport(l, "/home/s.xml");
+        EXPECT_TRUE(has(box, "The settings file /home/s.xml was not read")) << box;
+        EXPECT_TRUE(has(box, "the workspace is as it was")) << box;
+        EXPECT_TRUE(has(box, c.failedPath + ":\n" + l.failures[0].reason)) << box;
+    }
+}
+
+TEST_F(SettingsLoadTest, EveryFileThatCouldNotBeLoadedIsNamedWithItsReason) {
+    const std::string data = KIV_TEST_DATA_DIR;
+    std::string text = workspaceGolden();
+    text = kiv::test::withLine(text, "mcmcfile", kiv::test::valueLineOf("mcmcfile", "gone.xml"));
+    text = kiv::test::withLine(text, "mcmcdir", kiv::test::valueLineOf("mcmcdir", data));
+    text = kiv::test::withLine(text, "usingpcm", kiv::test::valueLineOf("usingpcm", "1"));
+    text =
+        kiv::test::withLine(text, "treefile", kiv::test::valueLineOf("treefile", "gone_tree.xml"));
+    text =
+        kiv::test::withLine(text, "copyfile", kiv::test::valueLineOf("copyfile", "gone4.csv"), 1);
     const SettingsLoad l = load(text);
-    EXPECT_FALSE(l.first.copyRead || l.first.treeRead);
-    EXPECT_EQ(window.calls[1], "enableLoadedViews");
-    EXPECT_NE(report.str().find("indnames: 5 names for 0 rows"), std::string::npos);
+
+    EXPECT_FALSE(l.workspaceKept);
+    EXPECT_EQ(window.calls.front(), "unloadAllFiles");
+    EXPECT_TRUE(l.first.copyRead);
+    EXPECT_TRUE(one.hasData());
+    struct Expected {
+        int dataSet;
+        std::string what, path, reason;
+    };
+    const std::vector<Expected> expected = {
+        {1, "MCMC file", data + "/gone.xml", "No such file or directory"},
+        {1, "tree file", data + "/gone_tree.xml", "No such file or directory"},
+        {2, "data file", data + "/gone4.csv", "No such file or directory"},
+        {2, "MCMC file", data + "/inputdata_mcmc3.xml", "no data file is loaded for it"},
+    };
+    ASSERT_EQ(l.failures.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(expected[k].path);
+        EXPECT_EQ(l.failures[k].dataSet, expected[k].dataSet);
+        EXPECT_EQ(l.failures[k].what, expected[k].what);
+        EXPECT_EQ(l.failures[k].path, expected[k].path);
+        EXPECT_TRUE(has(l.failures[k].reason, expected[k].reason)) << l.failures[k].reason;
+    }
+    const std::string box = failureReport(l, "s.xml");
+    EXPECT_TRUE(has(box, "The settings file s.xml was read, but these files could not be loaded:"))
+        << box;
+    EXPECT_TRUE(has(box, "\nMCMC file of data set 1, " + data + "/gone.xml:\n")) << box;
+    EXPECT_TRUE(has(box, "\nData file of data set 2, " + data + "/gone4.csv:\n")) << box;
+    EXPECT_LT(box.find("gone.xml"), box.find("gone_tree.xml"));
+    EXPECT_EQ(failureReport(SettingsLoad(), "s.xml"), "");
+}
+
+// Names with a folder in them ("sub/x", "../x", "/abs/x") are the files they name; the
+// toolkit would have dropped the folder (with one of its assertion dialogs).
+class FolderNamesTest : public SettingsLoadTest {
+  protected:
+    void SetUp() override {
+        SettingsLoadTest::SetUp();
+        previous = wxSetAssertHandler(recordAssertion);
+        asserted().clear();
+    }
+    void TearDown() override {
+        wxSetAssertHandler(previous);
+        SettingsLoadTest::TearDown();
+    }
+    static std::vector<std::string>& asserted() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static void recordAssertion(const wxString&, int, const wxString&, const wxString&,
+                                const wxString& msg) {
+        asserted().push_back(msg.utf8_string());
+    }
+    wxAssertHandler_t previous = nullptr;
+};
+
+TEST_F(FolderNamesTest, NamesWithFoldersAreSplitIntoTheirDirectories) {
+    const std::string data = KIV_TEST_DATA_DIR;
+    kiv::test::TempDir dir;
+    std::filesystem::create_directories(dir.file("sub"));
+    std::filesystem::create_directories(dir.file("other"));
+    std::filesystem::copy_file(data + "/inputdata_copy6.csv", dir.file("sub/inputdata_copy6.csv"));
+    std::filesystem::copy_file(data + "/inputdata_fixed6.txt",
+                               dir.file("sub/inputdata_fixed6.txt"));
+    std::string text = workspaceGolden();
+    text = kiv::test::withLine(text, "copydir", kiv::test::valueLineOf("copydir", dir.path()));
+    text = kiv::test::withLine(text, "copyfile",
+                               kiv::test::valueLineOf("copyfile", "sub/inputdata_copy6.csv"));
+    text = kiv::test::withLine(text, "fixeddir",
+                               kiv::test::valueLineOf("fixeddir", dir.file("other")));
+    text = kiv::test::withLine(text, "fixedfile",
+                               kiv::test::valueLineOf("fixedfile", "../sub/inputdata_fixed6.txt"));
+    text = kiv::test::withLine(text, "treedir", kiv::test::valueLineOf("treedir", "/nowhere"));
+    text = kiv::test::withLine(text, "treefile",
+                               kiv::test::valueLineOf("treefile", data + "/inputdata_tree.xml"));
+    const SettingsLoad l = load(text);
+
+    EXPECT_TRUE(asserted().empty()) << asserted().front();
+    EXPECT_TRUE(l.failures.empty()) << failureReport(l, "s.xml");
+    EXPECT_TRUE(l.first.copyRead && l.first.treeRead);
+    EXPECT_EQ(one.getCopyDir(), dir.file("sub"));
+    EXPECT_EQ(one.getCopyName(), "inputdata_copy6.csv");
+    EXPECT_EQ(one.getFixedDir(), dir.file("other/../sub"));
+    EXPECT_EQ(one.getFixedName(), "inputdata_fixed6.txt");
+    EXPECT_EQ(one.getTreeDir(), data);
+    EXPECT_EQ(one.getTreeName(), "inputdata_tree.xml");
+    EXPECT_EQ(one.getNumSuper(), 1);  // the fixed file was applied
+    EXPECT_EQ(report.str(), "");
 }
 
 TEST_F(SettingsLoadTest, TheLowerTriangleFromDataSetTwoNeedsItsMatrixInBoth) {

@@ -5,14 +5,17 @@
 // commands, button presses (press, from organise_windows.h), ticks and typed file names.
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -24,6 +27,7 @@
 #include "gui/settings_io.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/organise_windows.h"
+#include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "tools/simdata.h"
 
@@ -55,7 +59,39 @@ inline void menuCheck(KivMainWindow* frame, wxMenuItem* item, bool value) {
 }
 
 inline std::string statusOf(DataWindow* w) {
-    return w->datawinstatus->GetLabel().utf8_string();
+    return w->statusText().utf8_string();
+}
+
+// The status line as a user reads it: on its own row below the buttons, inside the window,
+// each of its lines no wider than the row and all of them within it, the whole status
+// shown, and its last line drawn (dark pixels there).
+inline void expectStatusReadable(DataWindow* w) {
+    pumpFor(30);
+    wxStaticText* status = w->datawinstatus;
+    const wxRect r = status->GetRect();
+    const wxSize panel = w->panel->GetClientSize();
+    EXPECT_GE(r.GetTop(), w->acceptButton->GetRect().GetBottom());
+    EXPECT_GE(r.GetLeft(), 0);
+    EXPECT_LE(r.GetRight(), panel.x - 1);
+    EXPECT_LE(r.GetBottom(), panel.y - 1);
+    EXPECT_LE(panel.x, w->GetClientSize().x);
+    const wxArrayString lines = wxSplit(status->GetLabelText(), '\n', '\0');
+    wxString shown;
+    for (const wxString& line : lines) {
+        EXPECT_LE(status->GetTextExtent(line).x, r.width) << line;
+        shown += line;
+    }
+    EXPECT_GE(r.height, static_cast<int>(lines.size()) * status->GetCharHeight() - 2);
+    wxString whole = w->statusText();
+    whole.Replace(" ", "");
+    shown.Replace(" ", "");
+    EXPECT_EQ(shown, whole);
+    const wxImage picture = grabFromScreen(w->panel).ConvertToImage();
+    int dark = 0;
+    for (int y = std::max(r.y, r.GetBottom() - status->GetCharHeight()); y <= r.GetBottom(); ++y)
+        for (int x = r.x; x <= std::min(r.GetRight(), picture.GetWidth() - 1); ++x)
+            if (picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 300) ++dark;
+    EXPECT_GT(dark, 0) << "nothing drawn on the status's last line";
 }
 
 // Writes n simulated individuals in two planted groups with c = 2 to path.

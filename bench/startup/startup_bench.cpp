@@ -1,0 +1,173 @@
+// Start-up on a settings file that names a copy matrix of N simulated individuals: how long
+// the user looks at no window, that is the seconds from the start until the main window is
+// first drawn, and until the workspace is loaded. Side by side: the settings file read before
+// the window is drawn (as start-up did), and start-up as it is now (the window drawn, then
+// the file read under its progress dialog). Runs under a display:
+//   scripts/with-xvfb.sh build/kivgui_startup_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "gui/inputdata.h"
+#include "gui/kivgui.h"
+#include "gui/mainwin.h"
+#include "gui/settings_io.h"
+#include "tools/simdata.h"
+
+class BenchApp : public wxApp {
+  public:
+    bool OnInit() override {
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The moment the main window is first painted.
+class FirstPaint : public wxEventFilter {
+  public:
+    FirstPaint() { wxEvtHandler::AddFilter(this); }
+    ~FirstPaint() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (painted || event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (dynamic_cast<KivMainWindow*>(w ? wxGetTopLevelParent(w) : nullptr) != nullptr) {
+            painted = true;
+            at = Clock::now();
+        }
+        return Event_Skip;
+    }
+    bool painted = false;
+    Clock::time_point at;
+};
+
+void pumpUntilPainted(const FirstPaint& paint) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!paint.painted && Clock::now() < end) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A settings file naming a data file of n individuals, written once per n.
+std::string settingsFileFor(int n) {
+    const std::string dir = "/tmp/kivgui_startup_bench_" + std::to_string(n);
+    const std::string settings = dir + "/s.xml";
+    if (std::ifstream(settings)) return settings;
+    std::system(("mkdir -p " + dir).c_str());
+    kivsim::SimOptions opts;
+    opts.n = n;
+    opts.k = 10;
+    opts.seed = 7;
+    {
+        std::ofstream data(dir + "/data.csv");
+        kivsim::writeCopyFile(data, kivsim::simulate(opts), 0.5);
+    }
+    std::ofstream(settings) << "<kvgui_settings>\n<values>\n<copyfile>data.csv</copyfile>\n"
+                            << "<copydir>" << dir << "</copydir>\n"
+                            << "<usingcopymat>1</usingcopymat>\n</values>\n"
+                            << "<values2>\n</values2>\n<settings>\n</settings>\n"
+                            << "</kvgui_settings>\n";
+    return settings;
+}
+
+void report(benchmark::State& state, Clock::time_point start, const FirstPaint& paint,
+            Clock::time_point loaded) {
+    const double painted = std::chrono::duration<double>(paint.at - start).count();
+    state.SetIterationTime(painted);
+    state.counters["first_paint_s"] = painted;
+    state.counters["loaded_s"] = std::chrono::duration<double>(loaded - start).count();
+}
+
+// As start-up was: the window shown, the settings file read at once, the window drawn when
+// the event loop next runs.
+void BM_StartUp_ReadBeforeDrawn(benchmark::State& state) {
+    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::cout.setstate(std::ios::failbit);
+        FirstPaint paint;
+        const auto start = Clock::now();
+        auto* window = new KivMainWindow("Kivra GUI");
+        SettingsIO io(window);
+        window->setSettings(&io);
+        window->setShowDisplay(true);
+        window->Show(true);
+        io.setFileName(wxFileName(settings));
+        const auto record = io.readWorkspace();
+        io.restoreWorkspace(*record, nullptr);
+        window->setShowDisplay(true);
+        const auto loaded = Clock::now();
+        pumpUntilPainted(paint);
+        std::cout.clear();
+        report(state, start, paint, loaded);
+        window->Destroy();
+        wxYield();
+    }
+}
+
+// Start-up as it is: the window drawn first, then the file read under its progress dialog.
+void BM_StartUp_DrawnThenRead(benchmark::State& state) {
+    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::cout.setstate(std::ios::failbit);
+        FirstPaint paint;
+        kiv::CommandLineArgs args;
+        args.kivrafile = settings;
+        std::unique_ptr<SettingsIO> io;
+        const auto start = Clock::now();
+        KivMainWindow* window = startMainWindow(args, &io);
+        const auto loaded = Clock::now();
+        pumpUntilPainted(paint);
+        std::cout.clear();
+        report(state, start, paint, loaded);
+        window->Destroy();
+        wxYield();
+    }
+}
+
+BENCHMARK(BM_StartUp_ReadBeforeDrawn)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp_DrawnThenRead)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GDK_BACKEND", "x11", 1);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    // The program's own application class is declared with start-up; this one is installed
+    // by hand.
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
+    if (!wxTheApp->CallOnInit()) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
