@@ -1,9 +1,7 @@
 #include "gui/settings_io_file.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -326,12 +324,7 @@ void writeSettings(const SettingsRecord& record, std::ostream& out) {
 void writeSettingsFile(const SettingsRecord& record, const std::string& path) {
     if (path.empty()) throw std::string("No settings file is named");
     kiv::ReplacingFile file(path);
-    errno = 0;
-    if (!file.open()) {
-        const int why = errno;
-        throw "Cannot write the settings file " + path +
-            (why != 0 ? ": " + std::string(std::strerror(why)) : "");
-    }
+    if (!file.open()) throw "Cannot write the settings file. " + file.error();
     writeSettings(record, *file.stream());
     file.commit();
 }

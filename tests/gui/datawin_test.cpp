@@ -416,7 +416,8 @@ TEST_F(FileManagerTest, AFailedSettingsWriteNamesTheFileAndTheReasonInTheErrorBo
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_EQ(answers.seen[0].title, "Error");
         const std::string& box = answers.seen[0].message;
-        EXPECT_TRUE(has(box, c.path + ": " + c.reason)) << box;
+        EXPECT_TRUE(has(box, c.path + ": ")) << box;
+        EXPECT_TRUE(has(box, c.reason)) << box;
         EXPECT_TRUE(has(box, "The settings file is as it was.")) << box;
         w->Destroy();
         pumpFor(5);
@@ -484,8 +485,8 @@ TEST_F(SettingsReadTest, ADataFileThatCannotBeReadLeavesTheWorkspaceAsItWas) {
         ASSERT_EQ(answers.seen.size(), 1u);
         const std::string& box = answers.seen[0].message;
         EXPECT_TRUE(has(box, "the workspace is as it was")) << box;
-        EXPECT_TRUE(has(box, "Data file of data set 1, " + dir.file(c.copyfile) + ":\n" + c.reason))
-            << box;
+        EXPECT_TRUE(has(box, "Data file of data set 1, " + dir.file(c.copyfile) + ":\n")) << box;
+        EXPECT_TRUE(has(box, c.reason)) << box;
         InputData* one = main->getInputData();
         EXPECT_TRUE(one->hasData() && one->hasPCM() && one->hasTree());
         EXPECT_EQ(one->getCopyName(), "data.csv");

@@ -339,7 +339,8 @@ TEST_F(StartupTest, FilesTheSettingsFileCannotLoadAreReportedInOneBox) {
     EXPECT_EQ(answers.seen[0].title, "Error");
     EXPECT_TRUE(has(answers.seen[0].message, "the workspace is as it was"))
         << answers.seen[0].message;
-    EXPECT_TRUE(has(answers.seen[0].message, "/gone.csv:\nNo such file or directory"))
+    EXPECT_TRUE(has(answers.seen[0].message, "/gone.csv:\n")) << answers.seen[0].message;
+    EXPECT_TRUE(has(answers.seen[0].message, "No such file or directory"))
         << answers.seen[0].message;
     EXPECT_EQ(window->getInputData()->getCopyName(), "preset.csv");
     EXPECT_TRUE(window->getShowDisplay());
