@@ -324,7 +324,7 @@ void writeSettings(const SettingsRecord& record, std::ostream& out) {
 void writeSettingsFile(const SettingsRecord& record, const std::string& path) {
     if (path.empty()) throw std::string("No settings file is named");
     kiv::ReplacingFile file(path);
-    if (!file.open()) throw "Cannot write the settings file. " + file.error();
+    if (!file.open()) throw file.error();
     writeSettings(record, *file.stream());
     file.commit();
 }
