@@ -182,7 +182,7 @@ PcaComponents PcaSolver::topByLanczos(int count, const PcaProgress& progress) co
         out.values.push_back(values(k));
         out.vectors.push_back(componentOf(vectors, k));
     }
-    goOn(progress, 100);
+    stopUnless(goOn(progress, 100));
     return out;
 }
 
@@ -237,7 +237,7 @@ PcaComponents PcaSolver::all(const PcaProgress& progress) const {
         out.values.push_back(values(col));
         out.vectors.push_back(componentOf(vectors, col));
     }
-    goOn(progress, 100);
+    stopUnless(goOn(progress, 100));
     return out;
 }
 
