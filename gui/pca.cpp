@@ -285,6 +285,7 @@ std::string PcaPlot::csvTable() {
 }
 
 void PcaPlot::exportCsv() {
+    if (!kiv::holdsMatrixOf(*inputdata, analysis)) throw kiv::pcaMatrixGoneMessage();
     exportPlotCsvStreamCommand(this, inputdata->getCopyDir(),
                                [this](std::ostream& out) { return writeCsv(out); });
 }

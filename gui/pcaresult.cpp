@@ -50,12 +50,16 @@ std::vector<const std::vector<double>*> rowsOf(const Data& d) {
 
 // The solver on data's matrix, once it is known to be the one r was made from.
 PcaSolver solverFor(const PcaResult& r, const InputData& data) {
-    if (!data.hasData() || data.d->getDim() != r.size() || fingerprintOf(*data.d) != r.matrixPrint)
-        throw pcaMatrixGoneMessage();
+    if (!holdsMatrixOf(data, r)) throw pcaMatrixGoneMessage();
     return PcaSolver(rowsOf(*data.d));
 }
 
 }  // namespace
+
+bool holdsMatrixOf(const InputData& data, const PcaResult& r) {
+    return data.hasData() && data.d->getDim() == r.size() &&
+           fingerprintOf(*data.d) == r.matrixPrint;
+}
 
 std::string pcaMatrixGoneMessage() {
     return "The copy matrix this PCA was made from is no longer loaded. Open a new PCA window "

@@ -60,6 +60,9 @@ void computeMoreComponents(PcaResult* r, const InputData& data, int count,
 PcaComponents allComponents(const PcaResult& r, const InputData& data,
                             const PcaProgress& progress = PcaProgress());
 
+// True while data holds the very matrix r was made from.
+bool holdsMatrixOf(const InputData& data, const PcaResult& r);
+
 // The message thrown when data no longer holds the matrix r was made from.
 std::string pcaMatrixGoneMessage();
 

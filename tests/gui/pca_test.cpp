@@ -314,6 +314,7 @@ TEST_F(PcaPlotTest, WithoutItsMatrixTheWindowRefusesTheTableButStillDraws) {
     ASSERT_EQ(errors.messages.size(), 2u);
     EXPECT_EQ(errors.messages[0], kiv::pcaMatrixGoneMessage());
     EXPECT_EQ(errors.messages[1], kiv::pcaMatrixGoneMessage());
+    EXPECT_TRUE(dialogs.seen.empty());  // refused before a file is asked for
     EXPECT_FALSE(wxFileName::FileExists(dir.file("gone.csv")));
     EXPECT_EQ(child<wxSpinCtrl>(plot, PcaPlot::kComp2Id)->GetValue(), 2);  // back at the shown one
     spinTo(plot, PcaPlot::kComp1Id, 5);  // still its own copy to draw from

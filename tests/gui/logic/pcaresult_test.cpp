@@ -129,6 +129,8 @@ TEST(PcaResult, MoreComponentsComeFromTheMatrixAnalysedOnly) {
     for (int i = 0; i < 4; ++i) names.push_back(data.getName(i).ToStdString());
     InputData changed;
     changed.d = std::make_unique<kiv::Data>(&other, names);
+    EXPECT_TRUE(holdsMatrixOf(data, r));
+    EXPECT_FALSE(holdsMatrixOf(changed, r));
     EXPECT_EQ(thrownBy([&] { computeMoreComponents(&r, changed, 4); }), pcaMatrixGoneMessage());
     EXPECT_EQ(r.computed(), 3);
     EXPECT_EQ(thrownBy([&] { allComponents(r, changed); }), pcaMatrixGoneMessage());
