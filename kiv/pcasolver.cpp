@@ -123,7 +123,14 @@ void waitFor(const std::shared_ptr<SolverJob>& job, std::thread* worker,
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double part = std::min(1.0, elapsed / expectedSeconds);
-        if (!goOn(progress, from + static_cast<int>((99 - from) * part))) {
+        bool go = false;
+        try {
+            go = goOn(progress, from + static_cast<int>((99 - from) * part));
+        } catch (...) {
+            worker->detach();
+            throw;
+        }
+        if (!go) {
             worker->detach();
             throw PcaStopped{};
         }

@@ -148,6 +148,21 @@ TEST(PcaSolver, ProgressMovesUpAndAStopLeavesByPcaStopped) {
     }
 }
 
+// A progress that fails while the solver runs on its worker: the failure reaches the
+// caller, and the worker is let go instead of ending the program.
+TEST(PcaSolver, AFailingProgressDuringTheSolverReachesTheCaller) {
+    const Matrix m = plantedMatrix(1000, 5);
+    const kiv::PcaSolver solver(rowsOf(m));
+    int late = 0;
+    const kiv::PcaProgress failLate = [&](int p) {
+        if (p <= 5) return true;
+        ++late;
+        throw std::string("the dialog went away");
+    };
+    EXPECT_THROW(solver.all(failLate), std::string);
+    EXPECT_EQ(late, 1);
+}
+
 TEST(PcaSolver, RefusesRaggedAndNonFiniteMatrices) {
     const Matrix ragged = {{0, 1, 2}, {1, 0}, {2, 1, 0}};
     const Matrix notFinite = {{0, 1}, {NAN, 0}};
