@@ -1,6 +1,8 @@
 #include "gui/pcaprogress.h"
 
-#include "gui/progressdialog.h"
+#include <wx/progdlg.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,16 +20,20 @@ void PcaProgressDialog::setDelay(std::chrono::milliseconds delay) {
 }
 
 bool PcaProgressDialog::update(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    const auto now = std::chrono::steady_clock::now();
     if (!dialog) {
-        if (std::chrono::steady_clock::now() - start < showAfter) return true;
-        // The copy file's dialog is the data set's cancellable one; it takes this step's
-        // title and message.
+        if (now - start < showAfter) return true;
         dialog =
-            std::make_unique<ProgressDialogAdapter>(nullptr, ProgressDialogAdapter::Run::CopyFile);
-        dialog->dialog()->SetTitle("PCA running");
-        if (!dialog->dialog()->Update(std::clamp(percent, 0, 99), message)) return false;
+            std::make_unique<wxProgressDialog>("PCA running", message, 100, nullptr,
+                                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
+                                                   wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    } else if (percent == lastPercent && now - lastShown < std::chrono::milliseconds(100)) {
+        return !dialog->WasCancelled();
     }
-    return dialog->update(percent);
+    lastPercent = percent;
+    lastShown = now;
+    return dialog->Update(percent);
 }
 
 kiv::PcaProgress PcaProgressDialog::part(int from, int to) {

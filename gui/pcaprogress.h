@@ -6,23 +6,24 @@
 #include <chrono>
 #include <memory>
 
+#include "gui/runprogress.h"
 #include "kiv/pcasolver.h"
 
-class ProgressDialogAdapter;
+class wxProgressDialog;
 
 // The progress of one PCA step. A step that ends within its first second shows nothing;
-// a longer one opens the modal progress dialog, titled "PCA running" with the step's
-// message and a Cancel button, which stops the step (its progress then answers false).
-// Parts of a step are given ranges of the one gauge by part().
-class PcaProgressDialog {
+// a longer one opens a modal progress dialog titled "PCA running" with the step's message,
+// the elapsed and remaining time and a Cancel button, which stops the step (update then
+// answers false). The gauge moves when its percent changes or a tenth of a second has
+// passed, not on every report. Parts of a step get ranges of the one gauge by part().
+class PcaProgressDialog : public RunProgress {
   public:
     explicit PcaProgressDialog(const wxString& message);
-    ~PcaProgressDialog();
+    ~PcaProgressDialog() override;
     PcaProgressDialog(const PcaProgressDialog&) = delete;
     PcaProgressDialog& operator=(const PcaProgressDialog&) = delete;
 
-    // False once the user has pressed Cancel.
-    bool update(int percent);
+    bool update(int percent) override;
     // The progress of a part of the step that runs the gauge from `from` to `to` percent.
     kiv::PcaProgress part(int from, int to);
     kiv::PcaProgress whole() { return part(0, 100); }
@@ -33,8 +34,9 @@ class PcaProgressDialog {
 
   private:
     wxString message;
-    std::chrono::steady_clock::time_point start;
-    std::unique_ptr<ProgressDialogAdapter> dialog;
+    std::chrono::steady_clock::time_point start, lastShown;
+    int lastPercent = -1;
+    std::unique_ptr<wxProgressDialog> dialog;
 };
 
 #endif

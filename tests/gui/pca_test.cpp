@@ -43,8 +43,7 @@ void spinTo(wxWindow* window, int id, int k) {
 }
 
 // While it lives, every PCA progress dialog opens at the first report of its step, and
-// the first one seen is cancelled through its own Cancel button as soon as it shows its
-// title and message.
+// the first one seen is cancelled through its own Cancel button once it is drawn.
 class CancelProgressDialogs : public wxEventFilter {
   public:
     explicit CancelProgressDialogs(bool cancel = true) : cancel(cancel) {
@@ -66,9 +65,10 @@ class CancelProgressDialogs : public wxEventFilter {
         }
         titles.back() = dlg->GetTitle();
         messages.back() = dlg->GetMessage();
+        if (event.GetEventType() == wxEVT_PAINT) ++paints;
         wxWindow* button = dlg->FindWindow(wxID_CANCEL);
-        if (cancel && !pressed && titles.back() == "PCA running" &&
-            messages.back().StartsWith("Computing") && button != nullptr && button->IsEnabled()) {
+        // As a user would: once the dialog is on the screen.
+        if (cancel && !pressed && paints >= 3 && button != nullptr && button->IsEnabled()) {
             pressed = true;
             wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
             press.SetEventObject(button);
@@ -79,6 +79,7 @@ class CancelProgressDialogs : public wxEventFilter {
 
     bool cancel;
     bool pressed = false;
+    int paints = 0;
     std::vector<wxGenericProgressDialog*> seen;
     std::vector<wxString> titles, messages;
 };
@@ -385,6 +386,42 @@ TEST_F(PcaPlotTest, CancelledStepsLeaveEverythingAsItWas) {
     click(plot, PcaPlot::kCsvId);
     EXPECT_FALSE(watch.seen.empty());
     EXPECT_EQ(readWhole(dir.file("kept.csv")), plot->result().csvText(allOf(plot)));
+}
+
+// The dialog of a long step: nothing in the first second, then the step's title and
+// message; the gauge follows the step, and Cancel makes the next report answer stop.
+TEST_F(PcaPlotTest, ProgressDialogOfALongStep) {
+    {
+        PcaProgressDialog quiet("Computing the leading principal components");
+        EXPECT_TRUE(quiet.update(50));
+        EXPECT_FALSE(quiet.shown());
+    }
+    PcaProgressDialog::setDelay(std::chrono::milliseconds(0));
+    {
+        PcaProgressDialog progress("Computing all principal components for the table");
+        const kiv::PcaProgress writing = progress.part(90, 100);
+        EXPECT_TRUE(progress.update(40));
+        ASSERT_TRUE(progress.shown());
+        wxGenericProgressDialog* dlg = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxGenericProgressDialog*>(w)) dlg = d;
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->GetTitle(), "PCA running");
+        EXPECT_EQ(dlg->GetMessage(), "Computing all principal components for the table");
+        EXPECT_EQ(dlg->GetValue(), 40);
+        EXPECT_TRUE(writing(50));
+        EXPECT_EQ(dlg->GetValue(), 95);
+        pumpFor(100);
+        saveScreenshot(dlg, "pca_progress_dialog");
+        wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+        press.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(press);
+        EXPECT_FALSE(progress.update(95));
+        EXPECT_FALSE(writing(60));
+    }
+    PcaProgressDialog::setDelay(std::chrono::milliseconds(1000));
 }
 
 TEST_F(PcaPlotTest, FilesThatCannotBeWrittenAreReported) {
