@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -14,7 +15,9 @@
 
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
+#include "gui/pcaprogress.h"
 #include "gui/plotcontrols.h"
+#include "gui/plotexport.h"
 #include "gui/rgbcolour.h"
 
 namespace {
@@ -139,8 +142,6 @@ void PlotSpacePCA::drawLegend(wxDC& dc, const kiv::PcaScatterGeometry& g) {
 
 PcaPlot::PcaPlot(InputData* inputdata_, InputData* inputdata2_, const wxString& title)
     : PlotFrame(inputdata_, inputdata2_, title) {
-    pcompnames =
-        toArray(kiv::componentNames(static_cast<int>(inputdata->getMsize(false, DATAVIS_DATA))));
     drawdisplay = new PlotSpacePCA(kivscroller, wxID_ANY, wxDefaultPosition, wxSize(1000, 1000),
                                    wxSUNKEN_BORDER, "panel");
     buildControls();
@@ -154,6 +155,10 @@ PcaPlot::PcaPlot(InputData* inputdata_, InputData* inputdata2_, const wxString& 
     }
     try {
         svdOfData(1);
+    } catch (const kiv::PcaStopped&) {
+        refusedData = true;
+        Destroy();
+        return;
     } catch (...) {
         refuse(currentExceptionMessage());
         return;
@@ -177,12 +182,14 @@ PcaPlot::PcaPlot(InputData* inputdata_, InputData* inputdata2_, const wxString& 
 PcaPlot::~PcaPlot() {}
 
 void PcaPlot::buildControls() {
-    const wxString first = pcompnames.size() > 0 ? pcompnames[0] : wxString();
-    const wxString second = pcompnames.size() > 1 ? pcompnames[1] : wxString();
-    plotComp1 = new wxComboBox(panelTop, kComp1Id, first, wxDefaultPosition, wxSize(150, -1),
-                               pcompnames, wxCB_READONLY);
-    plotComp2 = new wxComboBox(panelTop, kComp2Id, second, wxDefaultPosition, wxSize(150, -1),
-                               pcompnames, wxCB_READONLY);
+    // Spin boxes cost the same at any number of components; a list of N names grows the
+    // toolkit's work with N squared.
+    const int n = static_cast<int>(inputdata->getMsize(false, DATAVIS_DATA));
+    const int last = std::max(n, 1);
+    plotComp1 = new wxSpinCtrl(panelTop, kComp1Id, wxEmptyString, wxDefaultPosition,
+                               wxSize(150, -1), wxSP_ARROW_KEYS, 1, last, 1);
+    plotComp2 = new wxSpinCtrl(panelTop, kComp2Id, wxEmptyString, wxDefaultPosition,
+                               wxSize(150, -1), wxSP_ARROW_KEYS, 1, last, std::min(2, last));
     ptsizectrl = new wxTextCtrl(panelTop, kPtSizeId, drawdisplay->getPtSize(), wxDefaultPosition,
                                 wxSize(50, -1), wxTE_PROCESS_ENTER);
     legsizectrl = new wxTextCtrl(panelTop, kLegSizeId, drawdisplay->getLegSize(), wxDefaultPosition,
@@ -206,8 +213,8 @@ void PcaPlot::buildControls() {
 }
 
 void PcaPlot::bindHandlers() {
-    bindGuarded(this, wxEVT_COMBOBOX, &PcaPlot::OnChoice, kComp1Id);
-    bindGuarded(this, wxEVT_COMBOBOX, &PcaPlot::OnChoice2, kComp2Id);
+    bindGuarded(this, wxEVT_SPINCTRL, &PcaPlot::OnChoice, kComp1Id);
+    bindGuarded(this, wxEVT_SPINCTRL, &PcaPlot::OnChoice, kComp2Id);
     bindGuarded(this, wxEVT_TEXT_ENTER, &PcaPlot::OnPtSize, kPtSizeId);
     bindGuarded(this, wxEVT_TEXT_ENTER, &PcaPlot::OnLegSize, kLegSizeId);
     bindGuarded(this, wxEVT_COMBOBOX, &PcaPlot::OnLegLoc, kLegLocId);
@@ -221,32 +228,83 @@ void PcaPlot::refuse(const std::string& message) {
 
 void PcaPlot::svdOfData(int matnum) {
     wxBusyCursor busy;
-    analysis = kiv::computePca(matnum == 2 ? *inputdata2 : *inputdata);
+    PcaProgressDialog progress("Computing the leading principal components");
+    analysis = kiv::computePca(matnum == 2 ? *inputdata2 : *inputdata, kiv::kPcaLeadingComponents,
+                               progress.whole());
 }
 
 int PcaPlot::getChoice(int n) const {
-    const wxComboBox* box = n == 1 ? plotComp1 : plotComp2;
-    return pcompnames.Index(box->GetValue());
+    const wxSpinCtrl* box = n == 1 ? plotComp1 : plotComp2;
+    return box->GetValue() - 1;
+}
+
+bool PcaPlot::computeChosen() {
+    const int wanted = std::max(getChoice(1), getChoice(2)) + 1;
+    if (wanted <= analysis.computed()) return true;
+    // Room to step through a few more without waiting again.
+    const int count = std::min(analysis.size(), std::max(wanted + 5, 2 * analysis.computed()));
+    try {
+        wxBusyCursor busy;
+        PcaProgressDialog progress("Computing more principal components");
+        kiv::computeMoreComponents(&analysis, *inputdata, count, progress.whole());
+    } catch (const kiv::PcaStopped&) {
+        showChosenAgain();
+        return false;
+    } catch (...) {
+        showChosenAgain();
+        throw;
+    }
+    return true;
+}
+
+void PcaPlot::showChosenAgain() {
+    plotComp1->SetValue(shownX + 1);
+    plotComp2->SetValue(shownY + 1);
 }
 
 void PcaPlot::setPlot() {
     const int c1 = getChoice(1), c2 = getChoice(2);
-    const int n = static_cast<int>(analysis.svdM.size());
+    const int n = analysis.computed();
     if (c1 < 0 || c2 < 0 || c1 >= n || c2 >= n) return;
     const std::size_t x = static_cast<std::size_t>(c1), y = static_cast<std::size_t>(c2);
+    shownX = c1;
+    shownY = c2;
     drawdisplay->setXData(&analysis.svdM[x]);
     drawdisplay->setYData(&analysis.svdM[y]);
     drawdisplay->setPopNames(analysis.popnames);
     drawdisplay->setEvals({analysis.eval[x], analysis.eval[y]});
-    drawdisplay->setXName(plotComp1->GetValue());
-    drawdisplay->setYName(plotComp2->GetValue());
+    drawdisplay->setXName(kiv::componentName(c1 + 1));
+    drawdisplay->setYName(kiv::componentName(c2 + 1));
     drawdisplay->setPops(&analysis.pops);
     drawdisplay->setNumPops(analysis.numpops);
     drawdisplay->Refresh();
 }
 
+std::string PcaPlot::csvTable() {
+    return analysis.csvText(kiv::allComponents(analysis, *inputdata));
+}
+
+void PcaPlot::exportCsv() {
+    if (!kiv::holdsMatrixOf(*inputdata, analysis)) throw kiv::pcaMatrixGoneMessage();
+    exportPlotCsvStreamCommand(this, inputdata->getCopyDir(),
+                               [this](std::ostream& out) { return writeCsv(out); });
+}
+
+// All components are computed for the table and dropped once it is written.
+bool PcaPlot::writeCsv(std::ostream& out) {
+    wxBusyCursor busy;
+    PcaProgressDialog progress("Computing all principal components for the table");
+    try {
+        const kiv::PcaComponents all =
+            kiv::allComponents(analysis, *inputdata, progress.part(0, 90));
+        return analysis.writeCsv(out, all, progress.part(90, 100));
+    } catch (const kiv::PcaStopped&) {
+        return false;
+    }
+}
+
 wxString PcaPlot::helpText() {
-    return "The PCA plot facility is not complete and is inflexible.  It is best for exploritory "
+    return "The PCA plot facility is not complete and is inflexible.  It is best for exploratory "
            "analysis.\n"
            "\n"
            "  1) Choose the pairs of components to plot under 'Select Axes'.\n"
@@ -271,12 +329,8 @@ wxString PcaPlot::helpText() {
            "generate a tree based on this file, using the observed populations.";
 }
 
-void PcaPlot::OnChoice(wxCommandEvent&) {
-    setPlot();
-}
-
-void PcaPlot::OnChoice2(wxCommandEvent&) {
-    setPlot();
+void PcaPlot::OnChoice(wxSpinEvent&) {
+    if (computeChosen()) setPlot();
 }
 
 void PcaPlot::OnPtSize(wxCommandEvent&) {

@@ -1,6 +1,7 @@
 #ifndef KIV_GUI_PCA_H
 #define KIV_GUI_PCA_H
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 class InputData;
 class wxComboBox;
 class wxCommandEvent;
+class wxSpinCtrl;
+class wxSpinEvent;
 class wxTextCtrl;
 
 // The scatter plot of two principal components: one disc per individual in its
@@ -73,22 +76,25 @@ class PlotSpacePCA : public PlotPanel {
 };
 
 // The window of the principal components analysis of data set 1's copy matrix: the
-// analysis is made once, when the window opens (under a busy cursor), and the window keeps
-// its own copy; the controls choose the two components, the point and legend sizes and
-// the legend's place, and export the picture and the whole analysis. A free frame without
-// parent: it stays open when the main window closes.
+// leading components are computed when the window opens, and more when the user asks for
+// a higher one; the window keeps only those. The two spin boxes choose the components
+// (1 .. N), the other controls the point and legend sizes and the legend's place; the
+// buttons export the picture and the whole analysis, all N components, which are computed
+// for the table only and not kept. A step of more than a second shows its progress and
+// can be cancelled. A free frame without parent: it stays open when the main window closes.
 class PcaPlot : public PlotFrame {
   public:
     // Builds the window and runs the analysis. When data set 1 cannot be analysed (no
     // matrix, fewer than two individuals, a failed computation) it says why in a box
-    // captioned "PCA needs data" and closes itself: refused() is then true and the caller
-    // must not show it.
+    // captioned "PCA needs data" and closes itself; when the user cancels the analysis it
+    // closes itself without a word. refused() is then true and the caller must not show it.
     PcaPlot(InputData* inputdata, InputData* inputdata2, const wxString& title);
     ~PcaPlot() override;
 
     bool refused() const { return refusedData; }
     void svdOfData(int matnum);
     void setPlot();
+    // The component (counted from 0) chosen for the horizontal (n = 1) or vertical axis.
     int getChoice(int n) const;
     PlotSpacePCA* plotPanel() const { return drawdisplay; }
     const kiv::PcaResult& result() const { return analysis; }
@@ -100,30 +106,36 @@ class PcaPlot : public PlotFrame {
   protected:
     wxString helpCaption() const override { return "PCA plot help"; }
     wxString helpBody() const override { return helpText(); }
-    std::string csvTable() override { return analysis.csvText(); }
+    // The whole table, all components computed on the spot.
+    std::string csvTable() override;
+    void exportCsv() override;
 
   private:
     void buildControls();
     void bindHandlers();
     void refuse(const std::string& message);
+    bool writeCsv(std::ostream& out);
+    // Computes the components the boxes ask for when they are not there yet; false (the
+    // boxes back at the components shown) when the user cancelled.
+    bool computeChosen();
+    void showChosenAgain();
     // A size of 1 or more typed into box goes to the panel; anything else puts the size in
     // force back into the box.
     void readSizeBox(wxTextCtrl* box, void (PlotSpacePCA::*set)(int),
                      wxString (PlotSpacePCA::*get)() const);
-    void OnChoice(wxCommandEvent& event);
-    void OnChoice2(wxCommandEvent& event);
+    void OnChoice(wxSpinEvent& event);
     void OnPtSize(wxCommandEvent& event);
     void OnLegSize(wxCommandEvent& event);
     void OnLegLoc(wxCommandEvent& event);
 
     PlotSpacePCA* drawdisplay = nullptr;
-    wxComboBox* plotComp1 = nullptr;
-    wxComboBox* plotComp2 = nullptr;
+    wxSpinCtrl* plotComp1 = nullptr;
+    wxSpinCtrl* plotComp2 = nullptr;
     wxTextCtrl* ptsizectrl = nullptr;
     wxTextCtrl* legsizectrl = nullptr;
     wxComboBox* legloc = nullptr;
     kiv::PcaResult analysis;
-    wxArrayString pcompnames;
+    int shownX = 0, shownY = 1;
     bool refusedData = false;
 };
 

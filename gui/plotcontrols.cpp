@@ -20,8 +20,12 @@ const std::vector<std::string>& tracePlotChoices() {
 
 std::vector<std::string> componentNames(int n) {
     std::vector<std::string> names;
-    for (int k = 1; k <= n; ++k) names.push_back(formatC("Component %d", k));
+    for (int k = 1; k <= n; ++k) names.push_back(componentName(k));
     return names;
+}
+
+std::string componentName(int k) {
+    return "Component " + std::to_string(k);
 }
 
 int choiceIndex(const std::vector<std::string>& choices, const std::string& text) {

@@ -18,6 +18,8 @@ const std::vector<std::string>& tracePlotChoices();
 
 // "Component 1" .. "Component n".
 std::vector<std::string> componentNames(int n);
+// "Component k", k counted from 1.
+std::string componentName(int k);
 
 // The position of text among choices, -1 when it is none of them.
 int choiceIndex(const std::vector<std::string>& choices, const std::string& text);

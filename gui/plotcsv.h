@@ -1,6 +1,8 @@
 #ifndef KIV_GUI_PLOTCSV_H
 #define KIV_GUI_PLOTCSV_H
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ std::string csvField(const std::string& text);
 
 // A number as the tables write it.
 std::string csvNumber(double value);
+// The same number appended to line.
+void appendCsvNumber(std::string* line, double value);
 
 // The PCA table: "Label," and the component names; "Eigenvalue," and the eigenvalues; then
 // one line per individual, its name and its value in every component, component 1 first.
@@ -25,6 +29,14 @@ std::string pcaCsvText(const std::vector<std::string>& componentNames,
                        const std::vector<double>& eigenvalues,
                        const std::vector<std::vector<double>>& components,
                        const std::vector<std::string>& names);
+// The same table written to out line by line, without holding it whole. progress, when
+// given, hears the percent of individual lines written (about every hundredth) and stops
+// the table by answering false; the result is then false and out holds part of it.
+bool writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNames,
+                 const std::vector<double>& eigenvalues,
+                 const std::vector<std::vector<double>>& components,
+                 const std::vector<std::string>& names,
+                 const std::function<bool(int)>& progress = std::function<bool(int)>());
 
 // The five MCMC traces of one data set, one value per kept sample.
 struct TraceSet {
@@ -35,8 +47,9 @@ struct TraceSet {
 };
 
 // The trace table: "Iteration,K,alpha,beta,delta,F" (and ",K2,alpha2,beta2,delta2,F2" when
-// second holds traces), then one line per sample index up to the longer data set's last
-// sample; a value a trace does not reach is written as -1.
+// second holds traces), then one line per sample of the first data set (the length of its
+// populations trace); a value a trace does not reach is written as -1, and samples of the
+// second data set beyond the first's length are not written.
 std::string traceCsvText(const TraceSet& first, const TraceSet& second);
 
 }  // namespace kiv

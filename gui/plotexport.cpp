@@ -85,6 +85,17 @@ void exportPlotCsvCommand(wxWindow* parent, const wxString& startDir,
     if (!path.empty()) writePlotFile(path, table());
 }
 
+void exportPlotCsvStreamCommand(wxWindow* parent, const wxString& startDir,
+                                const std::function<bool(std::ostream&)>& writeTable) {
+    const std::string path =
+        askSavePath(parent, "Select file for CSV export (supported formats: .csv)", startDir,
+                    "output.csv", "CSV files (*.csv)|*.csv");
+    if (path.empty()) return;
+    kiv::ReplacingFile file(path);
+    if (!file.open()) throw std::string("The file " + path + " could not be written.");
+    if (writeTable(*file.stream())) file.commit();
+}
+
 void writePlotFile(const std::string& path, const std::string& text) {
     kiv::ReplacingFile file(path);
     if (!file.open()) throw std::string("The file " + path + " could not be written.");

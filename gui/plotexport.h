@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 class wxVirtualPanel;
@@ -31,6 +32,12 @@ std::string exportPlotImage(wxVirtualPanel* panel, const std::string& path);
 // Cancel does nothing.
 void exportPlotCsvCommand(wxWindow* parent, const wxString& startDir,
                           const std::function<std::string()>& table);
+
+// "Export CSV Data" for a table written piece by piece: asks for a file name as above, then
+// writeTable writes into a temporary file beside it, which replaces the file only when
+// writeTable returns true; false (the user stopped it) leaves every file as it was.
+void exportPlotCsvStreamCommand(wxWindow* parent, const wxString& startDir,
+                                const std::function<bool(std::ostream&)>& writeTable);
 
 // Writes text to path, replacing the file only when all of it was written.
 void writePlotFile(const std::string& path, const std::string& text);

@@ -86,5 +86,9 @@ void PlotFrame::OnExport(wxCommandEvent&) {
 }
 
 void PlotFrame::OnExportCsv(wxCommandEvent&) {
+    exportCsv();
+}
+
+void PlotFrame::exportCsv() {
     exportPlotCsvCommand(this, inputdata->getCopyDir(), [this] { return csvTable(); });
 }

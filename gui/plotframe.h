@@ -35,6 +35,8 @@ class PlotFrame : public wxFrame {
     virtual wxString helpCaption() const = 0;
     virtual wxString helpBody() const = 0;
     virtual std::string csvTable() = 0;
+    // "Export CSV Data": by default the text of csvTable() under the name the user chooses.
+    virtual void exportCsv();
 
     int scrollsize = 50;
     wxPanel* panel = nullptr;

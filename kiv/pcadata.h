@@ -10,9 +10,10 @@ class Data;
 // Principal components of a square copy matrix (row i = recipient individual i): the
 // diagonal is replaced by the mean of the rest of its row, the positive entries of each row
 // are centred on the row's mean, and the matrix of inner products of the rows is
-// decomposed. Component k is row k of getMraw(), with one value per individual in data row
-// order; its eigenvalue is entry k of getEraw(), largest first. The partition moves read
-// the eigenvalue-weighted distances between individuals through getDist.
+// decomposed in double precision (PcaSolver, which fixes each component's sign). Component k is row
+// k of getMraw(), with one value per individual in data row order; its eigenvalue is entry k of
+// getEraw(), largest first. The partition moves read the eigenvalue-weighted distances between
+// individuals through getDist.
 class PcaData {
   public:
     using Matrix = std::vector<std::vector<double>>;

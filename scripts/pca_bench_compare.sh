@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Times the PCA of the PCA window (kiv_pca_bench: svdOfData at N = 500, 2000, 5000) and,
-# when a python3 with numpy is installed (Debian: python3-numpy), numpy's eigh on the same
-# matrices in the same run: the same diagonal imputation and centring, the inner products in
-# single precision, then numpy.linalg.eigh. The eigenvalues of both are compared. Without
+# Times the full PCA that the CSV export computes (kiv_pca_bench: svdOfData at N = 500,
+# 2000, 5000, double precision) and, when a python3 with numpy is installed (Debian:
+# python3-numpy), numpy's eigh on the same matrices in the same run: the same diagonal
+# imputation and centring, the inner products in double precision, then numpy.linalg.eigh. The eigenvalues of both are compared. Without
 # numpy the comparison is skipped. Usage: scripts/pca_bench_compare.sh [benchmark options],
 # e.g. --benchmark_filter=BM_SvdOfData/500 for a quick look.
 set -euo pipefail
@@ -36,15 +36,15 @@ import numpy as np
 
 def pca_input(m):
     """The matrix svdOfData decomposes: diagonal imputed, positive entries centred, A A^T."""
-    a = m.astype(np.float32)
+    a = m.astype(np.float64)
     n = a.shape[0]
     sums = a.sum(axis=1, dtype=np.float64)
-    a[np.arange(n), np.arange(n)] = (sums / (n - 1)).astype(np.float32)
+    a[np.arange(n), np.arange(n)] = sums / (n - 1)
     means = a.sum(axis=1, dtype=np.float64)
     diag = np.diag(a)
     means = np.where(diag > 0, means / n, means / (n - 1))
     positive = a > 0
-    a = np.where(positive, (a.astype(np.float64) - means[:, None]).astype(np.float32), a)
+    a = np.where(positive, a - means[:, None], a)
     return a @ a.T
 
 dump = sys.argv[1]

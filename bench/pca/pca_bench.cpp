@@ -1,9 +1,10 @@
-// The PCA window's computation, PcaData::svdOfData, on simulated copy matrices of the sizes
-// the window meets, beside two other ways Eigen could reach the same components, for
-// comparison: Eigen's divide-and-conquer SVD of the centred matrix (its left singular
-// vectors are the components, the squared singular values the eigenvalues), and the
-// symmetric solver asked for eigenvalues only (the part of the cost that the eigenvectors
-// do not add).
+// The PCA's computations on simulated copy matrices of the sizes the window meets: the ten
+// leading components the window opens with (PcaSolver::top, Spectra's Lanczos iteration,
+// double precision), all components as the CSV export computes them (PcaData::svdOfData,
+// Eigen's symmetric solver in double precision), and, for comparison, what the window did
+// before (the whole decomposition in single precision), Eigen's divide-and-conquer SVD of
+// the centred matrix (its left singular vectors are the components, the squared singular
+// values the eigenvalues), and the symmetric solver asked for eigenvalues only.
 //
 // With --dump-dir=DIR the program also writes, for every size N it benchmarks, the copy
 // matrix to DIR/copy_N.f64 and the eigenvalues svdOfData found to DIR/eval_N.f64 (raw
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/pca/pca_old_path.h"
 #include "kiv/pcadata.h"
+#include "kiv/pcasolver.h"
 #include "tools/simdata.h"
 
 namespace {
@@ -82,6 +85,27 @@ void BM_SvdOfData(benchmark::State& state) {
 BENCHMARK(BM_SvdOfData)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvdOfData)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvdOfData)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LeadingComponents(benchmark::State& state) {
+    const kiv::PcaData::Matrix& m = copyMatrix(static_cast<int>(state.range(0)));
+    std::vector<const std::vector<double>*> rows;
+    for (const auto& r : m) rows.push_back(&r);
+    for (auto _ : state) {
+        const kiv::PcaComponents top = kiv::PcaSolver(rows).top(10);
+        benchmark::DoNotOptimize(top.values.data());
+    }
+}
+BENCHMARK(BM_LeadingComponents)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_OldSinglePrecisionSvd(benchmark::State& state) {
+    const kiv::PcaData::Matrix& m = copyMatrix(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const kivbench::OldPca old = kivbench::oldFloatPca(m);
+        benchmark::DoNotOptimize(old.eval.data());
+    }
+}
+BENCHMARK(BM_OldSinglePrecisionSvd)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OldSinglePrecisionSvd)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_DivideAndConquerSvd(benchmark::State& state) {
     const FloatMatrix a = centredRows(copyMatrix(static_cast<int>(state.range(0))));

@@ -3,32 +3,94 @@
 #include "gui/pca.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/dir.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/pcaprogress.h"
 #include "gui/plotexport.h"
-#include "kiv/data.h"
 #include "gui/support/plot_dialogs.h"
 #include "gui/support/plot_fixture.h"
 #include "gui/support/plot_window.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
+#include "kiv/data.h"
 
 namespace kiv::test {
 namespace {
+
+// Chooses component k (counted from 1) in the spin box id, as the box reports a change.
+void spinTo(wxWindow* window, int id, int k) {
+    auto* box = child<wxSpinCtrl>(window, id);
+    box->SetValue(k);
+    wxSpinEvent ev(wxEVT_SPINCTRL, id);
+    ev.SetEventObject(box);
+    ev.SetPosition(k);
+    box->GetEventHandler()->ProcessEvent(ev);
+}
+
+// While it lives, every PCA progress dialog opens at the first report of its step, and
+// the first one seen is cancelled through its own Cancel button once it is drawn.
+class CancelProgressDialogs : public wxEventFilter {
+  public:
+    explicit CancelProgressDialogs(bool cancel = true) : cancel(cancel) {
+        PcaProgressDialog::setDelay(std::chrono::milliseconds(0));
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CancelProgressDialogs() override {
+        wxEvtHandler::RemoveFilter(this);
+        PcaProgressDialog::setDelay(std::chrono::milliseconds(1000));
+    }
+    int FilterEvent(wxEvent& event) override {
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* dlg = w ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(w)) : nullptr;
+        if (dlg == nullptr || !dlg->IsShown()) return Event_Skip;
+        if (seen.empty() || seen.back() != dlg) {
+            seen.push_back(dlg);
+            titles.emplace_back();
+            messages.emplace_back();
+        }
+        titles.back() = dlg->GetTitle();
+        messages.back() = dlg->GetMessage();
+        if (event.GetEventType() == wxEVT_PAINT) ++paints;
+        wxWindow* button = dlg->FindWindow(wxID_CANCEL);
+        // As a user would: once the dialog is on the screen.
+        if (cancel && !pressed && paints >= 3 && button != nullptr && button->IsEnabled()) {
+            pressed = true;
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(press);
+        }
+        return Event_Skip;
+    }
+
+    bool cancel;
+    bool pressed = false;
+    int paints = 0;
+    std::vector<wxGenericProgressDialog*> seen;
+    std::vector<wxString> titles, messages;
+};
 
 class PcaPlotTest : public PlotWindowTest {
   protected:
     void SetUp() override { ASSERT_TRUE(loadExample(data, dir)); }
     PcaPlot* open() { return opening(openPcaPlot(&data, &data2)); }
+    kiv::PcaComponents allOf(const PcaPlot* plot) {
+        return kiv::allComponents(plot->result(), data);
+    }
 };
 
 TEST_F(PcaPlotTest, OpensOnTheExampleDataWithTheFirstTwoComponents) {
@@ -38,11 +100,15 @@ TEST_F(PcaPlotTest, OpensOnTheExampleDataWithTheFirstTwoComponents) {
     EXPECT_EQ(plot->GetTitle(), "PCA plot");
     EXPECT_EQ(plot->GetParent(), nullptr);
     EXPECT_GE(plot->GetSize().x, 720);
-    auto* comp1 = child<wxComboBox>(plot, PcaPlot::kComp1Id);
-    auto* comp2 = child<wxComboBox>(plot, PcaPlot::kComp2Id);
-    EXPECT_EQ(comp1->GetValue(), "Component 1");
-    EXPECT_EQ(comp2->GetValue(), "Component 2");
-    EXPECT_EQ(comp1->GetCount(), 60u);
+    auto* comp1 = child<wxSpinCtrl>(plot, PcaPlot::kComp1Id);
+    auto* comp2 = child<wxSpinCtrl>(plot, PcaPlot::kComp2Id);
+    EXPECT_EQ(comp1->GetValue(), 1);
+    EXPECT_EQ(comp2->GetValue(), 2);
+    EXPECT_EQ(comp1->GetMin(), 1);
+    EXPECT_EQ(comp1->GetMax(), 60);
+    EXPECT_EQ(comp2->GetMax(), 60);
+    // Only the leading components are kept.
+    EXPECT_EQ(plot->result().computed(), kiv::kPcaLeadingComponents);
     EXPECT_EQ(comp1->GetToolTipText(),
               "Choose the Eigevector to display on the horizontal axis (may respond to mouse "
               "wheel scrolling).");
@@ -68,14 +134,14 @@ TEST_F(PcaPlotTest, ComponentsAndControlsChangeThePicture) {
     PcaPlot* plot = open();
     ASSERT_NE(plot, nullptr);
     PlotSpacePCA* panel = plot->plotPanel();
-    choose(plot, PcaPlot::kComp1Id, "Component 3");
+    spinTo(plot, PcaPlot::kComp1Id, 3);
     EXPECT_EQ(plot->getChoice(1), 2);
     EXPECT_EQ(panel->getXData(), plot->result().svdM[2]);
     EXPECT_EQ(panel->getXName(), "Component 3");
     EXPECT_DOUBLE_EQ(panel->getEvals()[0], plot->result().eval[2]);
 
     // The same component on both axes: every disc on the rising diagonal.
-    choose(plot, PcaPlot::kComp2Id, "Component 3");
+    spinTo(plot, PcaPlot::kComp2Id, 3);
     EXPECT_EQ(panel->getYData(), panel->getXData());
     EXPECT_EQ(panel->getYName(), "Component 3");
 
@@ -202,7 +268,7 @@ TEST_F(PcaPlotTest, ExportsThePictureAndTheWholeAnalysis) {
     EXPECT_EQ(dialogs.seen[1].message, "Select file for CSV export (supported formats: .csv)");
     EXPECT_EQ(dialogs.seen[1].filename, "output.csv");
     const std::string csv = readWhole(dir.file("pca.csv"));
-    EXPECT_EQ(csv, plot->result().csvText());
+    EXPECT_EQ(csv, plot->result().csvText(allOf(plot)));
     std::istringstream in(csv);
     std::string line;
     int lines = 0;
@@ -226,16 +292,136 @@ TEST_F(PcaPlotTest, TheCsvKeepsTheNamesOfItsAnalysis) {
     PcaPlot* plot = open();
     ASSERT_NE(plot, nullptr);
     data.setName(0, "renamed later");
-    testing::internal::CaptureStderr();
-    data.unloadCopyFile();
-    testing::internal::GetCapturedStderr();
     dialogs.answerWith(dir.file("names.csv"));
     click(plot, PcaPlot::kCsvId);
     const std::string csv = readWhole(dir.file("names.csv"));
     EXPECT_NE(csv.find("\n\"Smith, \"\"Jo\"\"\","), std::string::npos);
     EXPECT_EQ(csv.find("renamed later"), std::string::npos);
-    choose(plot, PcaPlot::kComp1Id, "Component 5");  // still its own copy to draw from
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+// The window keeps only its leading components: the table, and components it has not
+// computed, need the matrix it was made from. Once that is gone it says so and writes
+// nothing, and what it shows keeps working.
+TEST_F(PcaPlotTest, WithoutItsMatrixTheWindowRefusesTheTableButStillDraws) {
+    PcaPlot* plot = open();
+    ASSERT_NE(plot, nullptr);
+    testing::internal::CaptureStderr();
+    data.unloadCopyFile();
+    dialogs.answerWith(dir.file("gone.csv"));
+    click(plot, PcaPlot::kCsvId);
+    spinTo(plot, PcaPlot::kComp2Id, 40);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(errors.messages.size(), 2u);
+    EXPECT_EQ(errors.messages[0], kiv::pcaMatrixGoneMessage());
+    EXPECT_EQ(errors.messages[1], kiv::pcaMatrixGoneMessage());
+    EXPECT_TRUE(dialogs.seen.empty());  // refused before a file is asked for
+    EXPECT_FALSE(wxFileName::FileExists(dir.file("gone.csv")));
+    EXPECT_EQ(child<wxSpinCtrl>(plot, PcaPlot::kComp2Id)->GetValue(), 2);  // back at the shown one
+    spinTo(plot, PcaPlot::kComp1Id, 5);  // still its own copy to draw from
     EXPECT_EQ(plot->plotPanel()->getXData(), plot->result().svdM[4]);
+}
+
+// A component beyond those computed is computed when chosen, from the same matrix, and
+// agrees with the full decomposition the table is written from.
+TEST_F(PcaPlotTest, AHigherComponentIsComputedWhenChosen) {
+    PcaPlot* plot = open();
+    ASSERT_NE(plot, nullptr);
+    spinTo(plot, PcaPlot::kComp1Id, 25);
+    EXPECT_GE(plot->result().computed(), 25);
+    EXPECT_LT(plot->result().computed(), 60);
+    const kiv::PcaComponents all = allOf(plot);
+    const std::vector<double>& x = plot->plotPanel()->getXData();
+    ASSERT_EQ(x.size(), 60u);
+    for (std::size_t j = 0; j < x.size(); ++j) EXPECT_NEAR(x[j], all.vectors[24][j], 1e-9) << j;
+    EXPECT_EQ(plot->plotPanel()->getXName(), "Component 25");
+    EXPECT_DOUBLE_EQ(plot->plotPanel()->getEvals()[0], all.values[24]);
+    spinTo(plot, PcaPlot::kComp2Id, 60);
+    EXPECT_EQ(plot->result().computed(), 60);
+    EXPECT_EQ(plot->plotPanel()->getYName(), "Component 60");
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+// A step that runs long shows the progress dialog; its Cancel leaves nothing made: no
+// window, no file (the old one stays whole, no temporary beside it), no new components.
+TEST_F(PcaPlotTest, CancelledStepsLeaveEverythingAsItWas) {
+    {
+        CancelProgressDialogs cancel;
+        EXPECT_EQ(openPcaPlot(&data, &data2), nullptr);
+        ASSERT_TRUE(cancel.pressed);
+        EXPECT_EQ(cancel.titles.at(0), "PCA running");
+        EXPECT_EQ(cancel.messages.at(0), "Computing the leading principal components");
+        pumpFor(30);
+        for (wxWindow* w : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<PcaPlot*>(w), nullptr);
+        EXPECT_TRUE(dialogs.seen.empty());
+    }
+    PcaPlot* plot = open();
+    ASSERT_NE(plot, nullptr);
+    const std::string old = "an earlier table\n";
+    writeWhole(dir.file("kept.csv"), old);
+    {
+        CancelProgressDialogs cancel;
+        dialogs.answerWith(dir.file("kept.csv"));
+        click(plot, PcaPlot::kCsvId);
+        ASSERT_TRUE(cancel.pressed);
+        EXPECT_EQ(cancel.messages.at(0), "Computing all principal components for the table");
+    }
+    EXPECT_EQ(readWhole(dir.file("kept.csv")), old);
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.path(), &files, "*kept*", wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 1u);
+    {
+        CancelProgressDialogs cancel;
+        spinTo(plot, PcaPlot::kComp1Id, 30);
+        ASSERT_TRUE(cancel.pressed);
+    }
+    EXPECT_EQ(plot->result().computed(), kiv::kPcaLeadingComponents);
+    EXPECT_EQ(child<wxSpinCtrl>(plot, PcaPlot::kComp1Id)->GetValue(), 1);
+    EXPECT_EQ(plot->plotPanel()->getXName(), "Component 1");
+    EXPECT_TRUE(errors.messages.empty());
+
+    // Not cancelled, the same dialog moves through the step and the table is written.
+    CancelProgressDialogs watch(false);
+    dialogs.answerWith(dir.file("kept.csv"));
+    click(plot, PcaPlot::kCsvId);
+    EXPECT_FALSE(watch.seen.empty());
+    EXPECT_EQ(readWhole(dir.file("kept.csv")), plot->result().csvText(allOf(plot)));
+}
+
+// The dialog of a long step: nothing in the first second, then the step's title and
+// message; the gauge follows the step, and Cancel makes the next report answer stop.
+TEST_F(PcaPlotTest, ProgressDialogOfALongStep) {
+    {
+        PcaProgressDialog quiet("Computing the leading principal components");
+        EXPECT_TRUE(quiet.update(50));
+        EXPECT_FALSE(quiet.shown());
+    }
+    PcaProgressDialog::setDelay(std::chrono::milliseconds(0));
+    {
+        PcaProgressDialog progress("Computing all principal components for the table");
+        const kiv::PcaProgress writing = progress.part(90, 100);
+        EXPECT_TRUE(progress.update(40));
+        ASSERT_TRUE(progress.shown());
+        wxGenericProgressDialog* dlg = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxGenericProgressDialog*>(w)) dlg = d;
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->GetTitle(), "PCA running");
+        EXPECT_EQ(dlg->GetMessage(), "Computing all principal components for the table");
+        EXPECT_EQ(dlg->GetValue(), 40);
+        EXPECT_TRUE(writing(50));
+        EXPECT_EQ(dlg->GetValue(), 95);
+        pumpFor(100);
+        saveScreenshot(dlg, "pca_progress_dialog");
+        wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+        press.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(press);
+        EXPECT_FALSE(progress.update(95));
+        EXPECT_FALSE(writing(60));
+    }
+    PcaProgressDialog::setDelay(std::chrono::milliseconds(1000));
 }
 
 TEST_F(PcaPlotTest, FilesThatCannotBeWrittenAreReported) {
@@ -266,6 +452,8 @@ TEST_F(PcaPlotTest, HelpAndClose) {
               std::string::npos);
     EXPECT_NE(dialogs.seen[0].message.find("labels are shown.\n  \t4a) By default"),
               std::string::npos);
+    EXPECT_NE(dialogs.seen[0].message.find("It is best for exploratory analysis.\n"),
+              std::string::npos);
     click(plot, PcaPlot::kCloseId);
     pumpFor(30);
     EXPECT_FALSE(isOpen(plot));
@@ -281,7 +469,7 @@ TEST_F(PcaPlotTest, OutlivesTheMainWindow) {
     pumpFor(50);
     EXPECT_FALSE(isOpen(main));
     ASSERT_TRUE(isOpen(plot));
-    choose(plot, PcaPlot::kComp2Id, "Component 4");
+    spinTo(plot, PcaPlot::kComp2Id, 4);
     EXPECT_EQ(plot->plotPanel()->getYData(), plot->result().svdM[3]);
 }
 

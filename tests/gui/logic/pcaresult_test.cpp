@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <sstream>
 
 #include "gui/inputdata.h"
-#include "kiv/data.h"
 #include "gui/support/inputdata_fixture.h"
+#include "kiv/data.h"
 
 namespace kiv::test {
 namespace {
@@ -46,7 +46,6 @@ TEST(PcaResult, WithoutATreeEveryoneIsPopulationZeroAndThereAreNoNames) {
     EXPECT_EQ(r.numpops, 0);
     EXPECT_TRUE(r.popnames.empty());
     EXPECT_EQ(r.names, (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(r.componentNames.back(), "Component 4");
 }
 
 // Rows A, B, C, D, Cont in populations (A,B), (C,D), (Cont); the user order shows
@@ -85,7 +84,7 @@ TEST(PcaResult, CsvOfTheSnapshot) {
     data.setName(1, "Smith, \"B\"");
     const PcaResult r = computePca(data);
     data.setName(1, "changed");
-    const std::vector<std::string> text = lines(r.csvText());
+    const std::vector<std::string> text = lines(r.csvText(allComponents(r, data)));
     ASSERT_EQ(text.size(), 6u);
     EXPECT_EQ(text[0], "Label,Component 1,Component 2,Component 3,Component 4");
     EXPECT_EQ(text[2].substr(0, 2), "A,");
@@ -96,6 +95,48 @@ TEST(PcaResult, CsvOfTheSnapshot) {
     std::string cell;
     std::getline(row, cell, ',');
     EXPECT_NEAR(std::stod(cell), r.svdM[0][2], 1e-5);
+}
+
+// The window starts with a few components and asks for more, and for all of them for its
+// table: every time from the matrix it was made from, and never from another one.
+TEST(PcaResult, MoreComponentsComeFromTheMatrixAnalysedOnly) {
+    InputData data;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loadFourRows(data));
+    testing::internal::GetCapturedStdout();
+    PcaResult r = computePca(data, 2);
+    ASSERT_EQ(r.computed(), 2);
+    EXPECT_EQ(r.size(), 4);
+    const std::vector<std::vector<double>> firstTwo = r.svdM;
+    computeMoreComponents(&r, data, 3);
+    ASSERT_EQ(r.computed(), 3);
+    EXPECT_EQ(r.eval.size(), 3u);
+    const PcaComponents all = allComponents(r, data);
+    ASSERT_EQ(all.vectors.size(), 4u);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_NEAR(r.svdM[k][j], all.vectors[k][j], 1e-12);
+            if (k < 2) {
+                EXPECT_NEAR(firstTwo[k][j], all.vectors[k][j], 1e-12);
+            }
+        }
+
+    // The same names and size, one entry changed: another matrix.
+    std::vector<std::vector<double>> other;
+    for (int i = 0; i < 4; ++i) other.push_back(data.d->row(i));
+    other[0][1] += 1;
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) names.push_back(data.getName(i).ToStdString());
+    InputData changed;
+    changed.d = std::make_unique<kiv::Data>(&other, names);
+    EXPECT_TRUE(holdsMatrixOf(data, r));
+    EXPECT_FALSE(holdsMatrixOf(changed, r));
+    EXPECT_EQ(thrownBy([&] { computeMoreComponents(&r, changed, 4); }), pcaMatrixGoneMessage());
+    EXPECT_EQ(r.computed(), 3);
+    EXPECT_EQ(thrownBy([&] { allComponents(r, changed); }), pcaMatrixGoneMessage());
+    EXPECT_EQ(thrownBy([&] { allComponents(r, InputData()); }), pcaMatrixGoneMessage());
+    computeMoreComponents(&r, data, 9);  // clipped to the four there are
+    EXPECT_EQ(r.computed(), 4);
 }
 
 TEST(PcaResult, RefusesDataItCannotAnalyse) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace kiv {
 namespace {
 
@@ -30,6 +32,11 @@ TEST(CsvNumber, WritesAsPercentG) {
     EXPECT_EQ(csvNumber(-1), "-1");
     EXPECT_EQ(csvNumber(0.0123456789), "0.0123457");
     EXPECT_EQ(csvNumber(1e-7), "1e-07");
+    EXPECT_EQ(csvNumber(123456789), "1.23457e+08");
+    EXPECT_EQ(csvNumber(100000), "100000");
+    EXPECT_EQ(csvNumber(1e6), "1e+06");
+    EXPECT_EQ(csvNumber(0.0001), "0.0001");
+    EXPECT_EQ(csvNumber(-0.0), "-0");
 }
 
 TEST(PcaCsv, ThreeIndividualsGiveFiveLinesOfFourFields) {
@@ -42,6 +49,25 @@ TEST(PcaCsv, ThreeIndividualsGiveFiveLinesOfFourFields) {
               "A,0.5,2.5e+06,-1\n"
               "\"Smith, J\",-0.5,0,2\n"
               "\"say \"\"x\"\"\",0.333333,1,3\n");
+}
+
+// Streamed line by line, with the percent of lines written; a stop ends it early.
+TEST(PcaCsv, StreamedTableIsTheTextAndCanBeStopped) {
+    const std::vector<std::vector<double>> components = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const std::vector<std::string> names = {"A", "B", "C", "D"};
+    const std::vector<std::string> heads = {"Component 1", "Component 2"};
+    std::ostringstream out;
+    std::vector<int> seen;
+    EXPECT_TRUE(writePcaCsv(out, heads, {2, 1}, components, names, [&](int p) {
+        seen.push_back(p);
+        return true;
+    }));
+    EXPECT_EQ(out.str(), pcaCsvText(heads, {2, 1}, components, names));
+    EXPECT_EQ(seen, (std::vector<int>{0, 25, 50, 75}));
+
+    std::ostringstream part;
+    EXPECT_FALSE(writePcaCsv(part, heads, {2, 1}, components, names, [](int p) { return p < 50; }));
+    EXPECT_EQ(part.str(), "Label,Component 1,Component 2\nEigenvalue,2,1\nA,1,5\nB,2,6\n");
 }
 
 TEST(PcaCsv, NoIndividualsGiveTheTwoHeadLines) {
@@ -71,8 +97,9 @@ TEST(TraceCsv, NoTracesGiveTheHeaderOnly) {
     EXPECT_EQ(traceCsvText(TraceSet(), TraceSet()), "Iteration,K,alpha,beta,delta,F\n");
 }
 
-// Every sample of both data sets is written; the shorter is padded with -1.
-TEST(TraceCsv, BothDataSetsToTheLongerOne) {
+// The table runs over the first data set's samples: the second is padded with -1 where
+// shorter, and cut where longer.
+TEST(TraceCsv, BothDataSetsStopAtTheFirstOnesLength) {
     const std::string head = "Iteration,K,alpha,beta,delta,F,K2,alpha2,beta2,delta2,F2\n";
     EXPECT_EQ(traceCsvText(traces({2, 3, 4}, 1), traces({5}, 0.1)),
               head +
@@ -80,11 +107,13 @@ TEST(TraceCsv, BothDataSetsToTheLongerOne) {
                   "1,3,3,6,-1,3e-07,-1,-1,-1,-1,-1\n"
                   "2,4,4,8,-1,4e-07,-1,-1,-1,-1,-1\n");
     EXPECT_EQ(traceCsvText(traces({2}, 1), traces({5, 6}, 1)),
-              head +
-                  "0,2,2,4,-1,2e-07,5,5,10,-1,5e-07\n"
-                  "1,-1,-1,-1,-1,-1,6,6,12,-1,6e-07\n");
-    EXPECT_EQ(traceCsvText(TraceSet(), traces({5}, 1)),
-              head + "0,-1,-1,-1,-1,-1,5,5,10,-1,5e-07\n");
+              head + "0,2,2,4,-1,2e-07,5,5,10,-1,5e-07\n");
+    EXPECT_EQ(traceCsvText(TraceSet(), traces({5}, 1)), head);
+    // The populations trace sets the length, even when another trace of the set is longer.
+    TraceSet longAlpha = traces({2}, 1);
+    longAlpha.alpha.push_back(9);
+    EXPECT_EQ(traceCsvText(longAlpha, TraceSet()),
+              "Iteration,K,alpha,beta,delta,F\n0,2,2,4,-1,2e-07\n");
 }
 
 TEST(TraceCsv, ATraceShorterThanItsSetIsPadded) {
