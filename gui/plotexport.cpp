@@ -88,17 +88,17 @@ void exportPlotCsvCommand(wxWindow* parent, const wxString& startDir,
 void exportPlotCsvStreamCommand(wxWindow* parent, const wxString& startDir,
                                 const std::function<bool(std::ostream&)>& writeTable) {
     const std::string path =
-        askSavePath(parent, "Select file for CSV export (supported formats: .csv)", startDir,
-                    "output.csv", "CSV files (*.csv)|*.csv");
+        askPlotSavePath(parent, "Select file for CSV export (supported formats: .csv)", startDir,
+                        "output.csv", "CSV files (*.csv)|*.csv");
     if (path.empty()) return;
     kiv::ReplacingFile file(path);
-    if (!file.open()) throw std::string("The file " + path + " could not be written.");
+    if (!file.open()) throw file.error();
     if (writeTable(*file.stream())) file.commit();
 }
 
 void writePlotFile(const std::string& path, const std::string& text) {
     kiv::ReplacingFile file(path);
-    if (!file.open()) throw std::string("The file " + path + " could not be written.");
+    if (!file.open()) throw file.error();
     file.stream()->write(text.data(), static_cast<std::streamsize>(text.size()));
     file.commit();
 }

@@ -48,8 +48,26 @@ PlotFrame::PlotFrame(InputData* inputdata_, InputData* inputdata2_, const wxStri
 
 PlotFrame::~PlotFrame() {}
 
+// A wheel turned over a box of the control column scrolls the column, as it does between
+// the boxes, instead of stepping the box: a component box would otherwise change what the
+// plot shows, and may start a long computation, while the user only meant to scroll.
+void PlotFrame::wheelScrollsTheColumn() {
+    for (wxWindow* control : panelTop->GetChildren()) {
+        control->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            runGuardedQuietly([&] {
+                if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() == 0)
+                    return;
+                const int steps = event.GetWheelRotation() / event.GetWheelDelta();
+                const wxPoint at = sidescroller->GetViewStart();
+                sidescroller->Scroll(at.x, at.y - steps * event.GetLinesPerAction());
+            });
+        });
+    }
+}
+
 void PlotFrame::finishLayout(PlotPanel* drawing_) {
     drawing = drawing_;
+    wheelScrollsTheColumn();
     auto* side = new wxBoxSizer(wxHORIZONTAL);
     side->Add(panelTop);
     sidescroller->SetSizer(side);

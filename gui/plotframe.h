@@ -53,6 +53,7 @@ class PlotFrame : public wxFrame {
     InputData* inputdata2;
 
   private:
+    void wheelScrollsTheColumn();
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);

@@ -14,6 +14,7 @@
 #include "gui/mainwin.h"
 #include "gui/multiplot.h"
 #include "gui/pca.h"
+#include "gui/pcaresult.h"
 #include "gui/settings_io.h"
 #include "gui/support/mainwin_fixture.h"
 #include "gui/support/plot_dialogs.h"
@@ -63,9 +64,10 @@ class PlotSaveDialogTest : public PlotWindowTest {
         return opening(pca);
     }
     // The table the window's CSV export writes.
-    static std::string csvOf(PlotFrame* window, Window which) {
+    std::string csvOf(PlotFrame* window, Window which) {
         if (which == Window::Trace) return static_cast<MultiPlot*>(window)->csvText();
-        return static_cast<PcaPlot*>(window)->result().csvText();
+        const kiv::PcaResult& analysis = static_cast<PcaPlot*>(window)->result();
+        return analysis.csvText(kiv::allComponents(analysis, data));
     }
     void clickAndWait(PlotFrame* window, int button) {
         testing::internal::CaptureStdout();
