@@ -166,8 +166,8 @@ class InputData {
     void setSepContScale(bool val, double min, double max);
     void ensureCorrectScaleTree(bool newrescaletree, double newpopscale);
 
-    // Unloading, for an empty workspace. Freeing the matrix also drops the tree and the
-    // best partition, which refer to it.
+    // Unloading, for an empty workspace. Freeing the matrix also drops the tree, the best
+    // partition and the populations of its rows (names, orders, nodes, continents).
     void unloadCopyFile();
     void unloadMcmcFile();
     void unloadTreeFile();

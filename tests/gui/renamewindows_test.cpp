@@ -165,6 +165,18 @@ TEST_F(RenameWindows, RenamePopulationsNeedsATreeWithPopulations) {
     EXPECT_NE(openPops(), nullptr);
 }
 
+// New Session takes the populations with the matrix: none is left to rename.
+TEST_F(RenameWindows, AfterANewSessionRenamePopulationsFindsNoPopulations) {
+    data.unloadTreeFile();
+    data.unloadMcmcFile();
+    data.unloadCopyFile();
+    ModalAnswerer answerer;
+    EXPECT_EQ(openPopsWindow(&data, opener.link()), nullptr);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].title, "No populations");
+    EXPECT_TRUE(openWindows<PopsWindow>().empty());
+}
+
 TEST_F(RenameWindows, ThePopulationsWindowShowsNamesAndMembersInThePopulationOrder) {
     PopsWindow* w = openPops();
     EXPECT_EQ(w->GetTitle(), "Edit Populations");
