@@ -1,7 +1,10 @@
 #include "gui/progressgate.h"
 
 bool ProgressGate::due(int percent, Clock::time_point now) {
-    const bool show = !any || percent != shown || percent >= last || now - shownAt >= kQuietTime;
+    const auto stood = now - shownAt;
+    const int gap = percent > shown ? percent - shown : shown - percent;
+    const bool show = !any || percent >= last || stood >= kQuietTime || gap >= kStep ||
+                      (gap > 0 && stood >= kChangeTime);
     if (show) {
         any = true;
         shown = percent;

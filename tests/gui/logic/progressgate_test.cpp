@@ -16,17 +16,20 @@ struct Step {
 };
 
 // One run reported step by step: which values reach the dialog.
-TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueAfterTheQuietTime) {
+TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueInTime) {
     const std::vector<Step> steps = {
-        {0, 0, true},     // the first value
-        {0, 1, false},    // the same value again at once
-        {0, 99, false},   // still within the quiet time
-        {0, 100, true},   // it has stood for the quiet time: shown again
-        {0, 150, false},  // the quiet time counts from that showing
-        {1, 151, true},   // a change is shown at once
-        {1, 152, false},  {2, 153, true}, {1, 154, true},  // a change downwards too
-        {100, 155, true},                                  // the end
-        {100, 156, true},                                  // and every report of it
+        {0, 0, true},      // the first value
+        {0, 1, false},     // the same value again at once
+        {1, 2, false},     // a small change within the change time waits
+        {4, 29, false},    //
+        {4, 30, true},     // and shows once the value on show has stood for it
+        {5, 31, false},    //
+        {9, 32, true},     // a change of kStep shows at once
+        {9, 131, false},   // the same value within the quiet time
+        {9, 132, true},    // it has stood for the quiet time: shown again
+        {8, 162, true},    // a change downwards too
+        {100, 163, true},  // the end at once
+        {100, 164, true},  // and every report of it
     };
     ProgressGate gate;
     const Clock::time_point start = Clock::now();
@@ -35,18 +38,32 @@ TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueAfterTheQuietTime) {
             << s.percent << " at " << s.atMs << " ms";
 }
 
-// A run of 40,000 steps in 1 s, such as a fast MCMC run: a hundred-odd showings in all.
-TEST(ProgressGateTest, AFastRunIsShownOncePerPercentAndQuietTime) {
-    ProgressGate gate;
-    const Clock::time_point start = Clock::now();
-    const long steps = 40000;
-    int shown = 0;
-    for (long i = 0; i < steps; ++i) {
-        const int percent = static_cast<int>(i * 100 / steps);
-        if (gate.due(percent, start + std::chrono::microseconds(i * 25))) ++shown;
+// Runs of 40,000 steps: a fast one of 1 s moves the gauge every kStep percent and change
+// time; a
+// slow one of 400 s shows every percent, and between them a standing value every quiet
+// time, so that a Cancel is heard.
+TEST(ProgressGateTest, AFastRunIsShownAtTheChangeTimeASlowOneAtEveryPercent) {
+    struct Case {
+        const char* what;
+        long stepMicros;
+        int fewest, most;
+    };
+    const std::vector<Case> cases = {
+        {"1 s", 25, 100 / ProgressGate::kStep, 100 / ProgressGate::kStep + 1000 / 30 + 2},
+        {"400 s", 10000, 4000 - 100, 4000 + 100},
+    };
+    for (const Case& c : cases) {
+        ProgressGate gate;
+        const Clock::time_point start = Clock::now();
+        const long steps = 40000;
+        int shown = 0;
+        for (long i = 0; i < steps; ++i) {
+            const int percent = static_cast<int>(i * 100 / steps);
+            if (gate.due(percent, start + std::chrono::microseconds(i * c.stepMicros))) ++shown;
+        }
+        EXPECT_GE(shown, c.fewest) << c.what;
+        EXPECT_LE(shown, c.most) << c.what;
     }
-    EXPECT_GE(shown, 100);
-    EXPECT_LE(shown, 100 + 10 + 1);
 }
 
 }  // namespace
