@@ -19,10 +19,10 @@
 namespace {
 
 // How far a copy matrix read has come when each step is done, in percent. Reading the rows
-// is most of the work; the backup copy and the raw clipped matrix take the rest.
+// is most of the work; the continents' ranges (and their rescaled matrix) take the rest.
 constexpr int kRowsRead = 68;
 constexpr int kChecked = 70;
-constexpr int kBackupMade = 82;
+constexpr int kNamed = 82;
 
 // Passes a read's progress on, each value once and rising; an answer to stop ends the read
 // by throwing kiv::ReadStopped. Silent without a RunProgress.
@@ -93,9 +93,8 @@ bool InputData::loadCopyFile(RunProgress* progress) {
             neworder[static_cast<std::size_t>(i)] = i;
             names[static_cast<std::size_t>(i)] = wxString(fresh->getnames(i));
         }
-        auto backup = std::make_unique<kiv::Data>(fresh.get());
-        steps.reached(kBackupMade);
-        kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
+        steps.reached(kNamed);
+        kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1, usemod);
         steps.reached(100);
         std::cout << "success..." << std::endl;
 
@@ -108,7 +107,6 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         delta.clear();
         F.clear();
         d = std::move(fresh);
-        dbackup = std::move(backup);
         defaultorder.swap(neworder);
         renamed.swap(names);
         modifiedData.swap(raw.values);
@@ -125,10 +123,9 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         std::cerr << e << std::endl;
         return false;
     } catch (const std::bad_alloc&) {
-        // The matrix, its backup and the display's copy are each N x N values.
+        // The matrix is N x N values, and so is its copy with the continents rescaled.
         std::cerr << "There is not enough memory to read the data file " << path
-                  << ": the data set keeps three copies of its matrix of N x N values."
-                  << std::endl;
+                  << ": the data set keeps its matrix of N x N values." << std::endl;
         return false;
     }
 }
@@ -181,7 +178,7 @@ bool InputData::loadPairwiseCoincidence() {
         readHeaderValues(path);
         kiv::KvXml reader(path);
         kiv::InfExtract extract(d.get(), &reader, true);
-        pcmat = *extract.getMeanX();
+        pcmat.swap(*extract.getMeanX());
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::string& e) {

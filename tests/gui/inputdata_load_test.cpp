@@ -44,11 +44,7 @@ TEST(ReadCopyFile, ReportsAndBuildsTheOrdersNamesAndBackup) {
     EXPECT_EQ(data.d->getDim(), 3);
     EXPECT_EQ(data.defaultorder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(data.renamed, (std::vector<wxString>{"A", "B", "Cont"}));
-    ASSERT_NE(data.dbackup, nullptr);
-    ASSERT_NE(data.dbackup.get(), data.d.get());
-    data.d->set(0, 1, 99);
-    EXPECT_EQ(data.dbackup->get(0, 1), 6);
-    EXPECT_EQ(data.modifiedData.size(), 3u);
+    EXPECT_TRUE(data.modifiedData.empty());  // kept only while continents are scaled apart
     EXPECT_EQ(data.contScaleRawMin.size(), 3u);
 }
 
