@@ -95,7 +95,6 @@ void InputData::unloadCopyFile() {
     unloadTreeFile();
     putTreeParts(TreeParts());
     d.reset();
-    dbackup.reset();
     renamed.clear();
 }
 
