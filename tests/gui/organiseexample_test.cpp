@@ -31,13 +31,7 @@ namespace {
 using test::CountingOpener;
 using test::press;
 using test::pumpFor;
-
-class StoredColours : public LabelColours {
-  public:
-    Rgb getLabelCol(int) const override { return kRgbBlack; }
-    void setLabelCol(std::vector<int>*, std::vector<Rgb> c) override { colours = std::move(c); }
-    std::vector<Rgb> colours;
-};
+using test::StoredColours;
 
 // The example's 60 individuals, the first three of each planted group merged by its fixed
 // file into the super individuals Pop1 to Pop4, with a short MCMC run and the tree built

@@ -32,6 +32,7 @@ namespace {
 using test::CountingOpener;
 using test::loadOrganiseDataSet;
 using test::pumpFor;
+using test::StoredColours;
 
 // What the process writes on its standard error stream (file descriptor 2, where GTK
 // writes its diagnostics) while it lives.
@@ -65,13 +66,6 @@ class StderrCapture {
     }
     std::FILE* file;
     int saved = -1;
-};
-
-class StoredColours : public LabelColours {
-  public:
-    Rgb getLabelCol(int) const override { return kRgbBlack; }
-    void setLabelCol(std::vector<int>*, std::vector<Rgb> c) override { colours = std::move(c); }
-    std::vector<Rgb> colours;
 };
 
 struct Opened {
