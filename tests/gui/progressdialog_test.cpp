@@ -15,6 +15,7 @@
 
 #include "gui/inputdata.h"
 #include "gui/support/inputdata_fixture.h"
+#include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "tools/simdata.h"
 
@@ -231,6 +232,9 @@ TEST_F(ProgressDialogTest, TheShownValueFollowsEveryStepOfEachRun) {
 TEST_F(ProgressDialogTest, AClickOnCancelIsHeardWhileThePercentStandsStill) {
     ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Mcmc);
     ASSERT_TRUE(dialog.update(5));
+    test::pumpFor(100);
+    ASSERT_TRUE(dialog.update(5));
+    test::saveScreenshot(dialog.dialog(), "progressdialog_mcmc");
     clickCancel(dialog.dialog());
     bool going = true;
     for (long i = 0; going && i < 100000000L; ++i) going = dialog.update(5);
