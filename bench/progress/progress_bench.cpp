@@ -158,6 +158,29 @@ void BM_ReadCopyFile(benchmark::State& state, Path path) {
     }
 }
 
+// What showing any dialog costs a run, however short: opening it, its first and last
+// values, closing it.
+void BM_DialogOpenAndClose(benchmark::State& state) {
+    parentPanel();
+    for (auto _ : state) {
+        ProgressDialogAdapter dialog(parentPanel(), ProgressDialogAdapter::Run::Mcmc);
+        dialog.update(0);
+        dialog.update(100);
+    }
+}
+BENCHMARK(BM_DialogOpenAndClose)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One redraw of the dialog: wxProgressDialog::Update with a new value.
+void BM_DialogUpdate(benchmark::State& state) {
+    ProgressDialogAdapter dialog(parentPanel(), ProgressDialogAdapter::Run::Mcmc);
+    int percent = 0;
+    for (auto _ : state) {
+        percent = percent % 99 + 1;
+        dialog.dialog()->Update(percent);
+    }
+}
+BENCHMARK(BM_DialogUpdate)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void sampleArgs(benchmark::internal::Benchmark* b) {
     b->Arg(300)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }

@@ -17,19 +17,22 @@ struct Step {
 
 // One run reported step by step: which values reach the dialog.
 TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueInTime) {
+    const int change = static_cast<int>(ProgressGate::kChangeTime.count());
+    const int quiet = static_cast<int>(ProgressGate::kQuietTime.count());
+    const int step = ProgressGate::kStep;
     const std::vector<Step> steps = {
-        {0, 0, true},      // the first value
-        {0, 1, false},     // the same value again at once
-        {1, 2, false},     // a small change within the change time waits
-        {4, 29, false},    //
-        {4, 30, true},     // and shows once the value on show has stood for it
-        {5, 31, false},    //
-        {9, 32, true},     // a change of kStep shows at once
-        {9, 131, false},   // the same value within the quiet time
-        {9, 132, true},    // it has stood for the quiet time: shown again
-        {8, 162, true},    // a change downwards too
-        {100, 163, true},  // the end at once
-        {100, 164, true},  // and every report of it
+        {0, 0, true},                                       // the first value
+        {0, 1, false},                                      // the same value again at once
+        {1, 2, false},                                      // a small change waits
+        {step - 1, change - 1, false},                      //
+        {step - 1, change, true},                           // shown once 0 has stood long enough
+        {step, change + 1, false},                          //
+        {2 * step - 1, change + 2, true},                   // a change of a whole step at once
+        {2 * step - 1, change + 1 + quiet, false},          // the same value, not yet quiet
+        {2 * step - 1, change + 2 + quiet, true},           // quiet: shown again
+        {2 * step - 2, change + 2 + quiet + change, true},  // a change downwards too
+        {100, change + 3 + quiet + change, true},           // the end at once
+        {100, change + 4 + quiet + change, true},           // and every report of it
     };
     ProgressGate gate;
     const Clock::time_point start = Clock::now();
@@ -49,7 +52,9 @@ TEST(ProgressGateTest, AFastRunIsShownAtTheChangeTimeASlowOneAtEveryPercent) {
         int fewest, most;
     };
     const std::vector<Case> cases = {
-        {"1 s", 25, 100 / ProgressGate::kStep, 100 / ProgressGate::kStep + 1000 / 30 + 2},
+        {"1 s", 25, 100 / ProgressGate::kStep,
+         100 / ProgressGate::kStep + 1000 / static_cast<int>(ProgressGate::kChangeTime.count()) +
+             2},
         {"400 s", 10000, 4000 - 100, 4000 + 100},
     };
     for (const Case& c : cases) {
