@@ -4,17 +4,15 @@
 #include <chrono>
 
 // Decides which of a run's progress values are worth showing. Redrawing a progress dialog
-// and letting it answer its buttons costs about half a millisecond, far more than one step
-// of a fast run. A new value is shown when it lies kStep or more from the one on show, or
-// when the one on show has stood for the change time (so a fast run's gauge moves some 20
-// times a second, and never lags more than kStep - 1 behind); the value on show is shown
-// again once it has stood for the quiet time, so that a Cancel pressed meanwhile is heard
-// soon; and the end of the run is always shown.
+// and letting it answer its buttons costs a quarter to a whole millisecond, far more than
+// one step of a fast run. A value is shown when it lies kStep or more from the one on show,
+// or when the one on show has stood for the quiet time (so the gauge follows a run ten
+// times a second, never more than kStep - 1 behind, and a Cancel pressed meanwhile is heard
+// within the quiet time); and the end of the run is always shown.
 class ProgressGate {
   public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kStep = 10;
-    static constexpr std::chrono::milliseconds kChangeTime{50};
     static constexpr std::chrono::milliseconds kQuietTime{100};
 
     explicit ProgressGate(int last = 100) : last(last) {}

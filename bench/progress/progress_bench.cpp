@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/progdlg.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -51,6 +52,25 @@ class EveryStepProgress : public RunProgress {
   private:
     wxProgressDialog dlg;
 };
+
+// The time a run spends inside the dialog's updates, the rest being the run's own.
+class TimedProgress : public RunProgress {
+  public:
+    explicit TimedProgress(RunProgress* inner) : inner(inner) {}
+    bool update(int percent) override {
+        const auto start = std::chrono::steady_clock::now();
+        const bool going = inner->update(percent);
+        spent += std::chrono::steady_clock::now() - start;
+        return going;
+    }
+    double spentMs() const { return std::chrono::duration<double, std::milli>(spent).count(); }
+
+  private:
+    RunProgress* inner;
+    std::chrono::steady_clock::duration spent{};
+};
+
+double lastDialogMs = 0;
 
 // Silences the runs' console lines while one is measured.
 class Quiet {
@@ -126,7 +146,10 @@ bool runOnce(InputData& data, Path path, ProgressDialogAdapter::Run run,
         }
         case Path::Dialog: {
             ProgressDialogAdapter dialog(parentPanel(), run);
-            return go(data, &dialog);
+            TimedProgress timed(&dialog);
+            const bool done = go(data, &timed);
+            lastDialogMs = timed.spentMs();
+            return done;
         }
         default: {
             EveryStepProgress dialog(parentPanel(), run);
@@ -145,6 +168,7 @@ void BM_GenerateSample(benchmark::State& state, Path path) {
                                   [](InputData& d, RunProgress* p) { return d.runMCMC(p); });
         if (!done) state.SkipWithError("the run failed");
     }
+    if (path == Path::Dialog) state.counters["ms_in_updates"] = lastDialogMs;
 }
 
 void BM_ReadCopyFile(benchmark::State& state, Path path) {

@@ -16,23 +16,22 @@ struct Step {
 };
 
 // One run reported step by step: which values reach the dialog.
-TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueInTime) {
-    const int change = static_cast<int>(ProgressGate::kChangeTime.count());
+TEST(ProgressGateTest, ShowsAStepTheEndAndAnyValueOnceTheShownOneHasStood) {
     const int quiet = static_cast<int>(ProgressGate::kQuietTime.count());
     const int step = ProgressGate::kStep;
     const std::vector<Step> steps = {
-        {0, 0, true},                                       // the first value
-        {0, 1, false},                                      // the same value again at once
-        {1, 2, false},                                      // a small change waits
-        {step - 1, change - 1, false},                      //
-        {step - 1, change, true},                           // shown once 0 has stood long enough
-        {step, change + 1, false},                          //
-        {2 * step - 1, change + 2, true},                   // a change of a whole step at once
-        {2 * step - 1, change + 1 + quiet, false},          // the same value, not yet quiet
-        {2 * step - 1, change + 2 + quiet, true},           // quiet: shown again
-        {2 * step - 2, change + 2 + quiet + change, true},  // a change downwards too
-        {100, change + 3 + quiet + change, true},           // the end at once
-        {100, change + 4 + quiet + change, true},           // and every report of it
+        {0, 0, true},                          // the first value
+        {0, 1, false},                         // the same value again at once
+        {1, 2, false},                         // a change smaller than a step waits
+        {step - 1, quiet - 1, false},          //
+        {step - 1, quiet, true},               // shown once 0 has stood for the quiet time
+        {step, quiet + 1, false},              //
+        {2 * step - 1, quiet + 2, true},       // a change of a whole step at once
+        {2 * step - 1, 2 * quiet + 1, false},  // the same value, not yet quiet
+        {2 * step - 1, 2 * quiet + 2, true},   // quiet: shown again
+        {step - 1, 2 * quiet + 3, true},       // a step downwards too
+        {100, 2 * quiet + 4, true},            // the end at once
+        {100, 2 * quiet + 5, true},            // and every report of it
     };
     ProgressGate gate;
     const Clock::time_point start = Clock::now();
@@ -41,11 +40,10 @@ TEST(ProgressGateTest, ShowsChangesTheEndAndAStandingValueInTime) {
             << s.percent << " at " << s.atMs << " ms";
 }
 
-// Runs of 40,000 steps: a fast one of 1 s moves the gauge every kStep percent and change
-// time; a
-// slow one of 400 s shows every percent, and between them a standing value every quiet
-// time, so that a Cancel is heard.
-TEST(ProgressGateTest, AFastRunIsShownAtTheChangeTimeASlowOneAtEveryPercent) {
+// Runs of 40,000 steps: a fast one of 1 s moves the gauge every kStep percent and quiet
+// time; a slow one of 400 s shows what it has reached every quiet time, so that every
+// percent shows and a Cancel is heard.
+TEST(ProgressGateTest, AFastRunIsShownByStepsASlowOneEveryQuietTime) {
     struct Case {
         const char* what;
         long stepMicros;
@@ -53,8 +51,7 @@ TEST(ProgressGateTest, AFastRunIsShownAtTheChangeTimeASlowOneAtEveryPercent) {
     };
     const std::vector<Case> cases = {
         {"1 s", 25, 100 / ProgressGate::kStep,
-         100 / ProgressGate::kStep + 1000 / static_cast<int>(ProgressGate::kChangeTime.count()) +
-             2},
+         100 / ProgressGate::kStep + 1000 / static_cast<int>(ProgressGate::kQuietTime.count()) + 2},
         {"400 s", 10000, 4000 - 100, 4000 + 100},
     };
     for (const Case& c : cases) {
