@@ -71,11 +71,7 @@ class ExampleData : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(ready); }
     void TearDown() override {
-        test::closeAll<NamesWindow>();
-        test::closeAll<PopsWindow>();
-        test::closeAll<LabelWindow>();
-        test::closeAll<ReorderPop>();
-        test::closeAll<ReorderAll>();
+        test::closeAllOf<NamesWindow, PopsWindow, LabelWindow, ReorderPop, ReorderAll>();
     }
     static test::TempDir* dir;
     static InputData* data;

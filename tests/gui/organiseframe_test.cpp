@@ -77,11 +77,7 @@ class OrganiseFrames : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(loadOrganiseDataSet(data, dir)); }
     void TearDown() override {
-        test::closeAll<NamesWindow>();
-        test::closeAll<PopsWindow>();
-        test::closeAll<LabelWindow>();
-        test::closeAll<ReorderPop>();
-        test::closeAll<ReorderAll>();
+        test::closeAllOf<NamesWindow, PopsWindow, LabelWindow, ReorderPop, ReorderAll>();
     }
     std::vector<std::pair<const char*, std::function<Opened()>>> openers() {
         return {

@@ -90,6 +90,12 @@ void closeAll() {
     wxTheApp->ProcessIdle();
 }
 
+// The same for every class given.
+template <class... W>
+void closeAllOf() {
+    (closeAll<W>(), ...);
+}
+
 // Waits until the window behind ref has been deleted.
 inline bool deleted(const wxWeakRef<wxWindow>& ref) {
     return pumpUntil(
