@@ -13,8 +13,9 @@
 // button; the copy matrix read can be stopped, leaving the data set as it was.
 //
 // A run may report after every one of its steps; the dialog is redrawn (and its buttons
-// heard) only when the shown percent changes or has stood for ProgressGate::kQuietTime,
-// so that showing progress costs the run almost nothing.
+// heard) only when the percent has moved by ProgressGate::kStep, when what it shows has
+// stood for ProgressGate::kQuietTime, and at the end, so that showing progress costs the
+// run almost nothing.
 class ProgressDialogAdapter : public RunProgress {
   public:
     enum class Run { Mcmc, Tree, CopyFile };
