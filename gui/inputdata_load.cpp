@@ -123,7 +123,8 @@ bool InputData::loadCopyFile(RunProgress* progress) {
         std::cerr << e << std::endl;
         return false;
     } catch (const std::bad_alloc&) {
-        // The matrix is N x N values, and so is its copy with the continents rescaled.
+        // The matrix is N x N values, and so is its copy with the continents rescaled,
+        // kept while they are scaled apart.
         std::cerr << "There is not enough memory to read the data file " << path
                   << ": the data set keeps its matrix of N x N values." << std::endl;
         return false;
