@@ -1,6 +1,7 @@
 // A data set's runs through the real progress dialog against the same runs reporting to a
 // silent progress object: Generate Sample (20,000 burn-in + 20,000 sampling iterations) at
-// N = 300 and 1000, and the copy matrix read at N = 1000 and 5000. "EveryStep" is the
+// N = 300 and 1000, Generate Tree ("Observed") from that sample at N = 300 and 1000, and the copy
+// matrix read at N = 1000 and 5000. "EveryStep" is the
 // dialog updated on every report, as it was before the dialog showed only what is new.
 // Runs under a display:
 //   scripts/with-xvfb.sh build-rel/kivgui_progress_bench
@@ -205,7 +206,33 @@ void BM_DialogUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogUpdate)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The tree build from the sample of a silent Generate Sample run, made once per N.
+void BM_GenerateTree(benchmark::State& state, Path path) {
+    const int n = static_cast<int>(state.range(0));
+    InputData& data = loaded(n);
+    parentPanel();
+    static std::map<int, bool> sampled;
+    if (!sampled[n]) {
+        kivbench::quietGenerator(7);
+        sampled[n] = runOnce(data, Path::Silent, ProgressDialogAdapter::Run::Mcmc,
+                             [](InputData& d, RunProgress* p) { return d.runMCMC(p); });
+        data.setTreeDir(tempDir());
+        data.setTreeName("tree" + std::to_string(n) + ".xml");
+        data.treetype = 1;
+    }
+    for (auto _ : state) {
+        kivbench::quietGenerator(7);
+        const bool done = runOnce(data, path, ProgressDialogAdapter::Run::Tree,
+                                  [](InputData& d, RunProgress* p) { return d.generateTree(p); });
+        if (!done) state.SkipWithError("the tree build failed");
+    }
+}
+
 void sampleArgs(benchmark::internal::Benchmark* b) {
+    b->Arg(300)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void treeArgs(benchmark::internal::Benchmark* b) {
     b->Arg(300)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
@@ -216,6 +243,9 @@ void readArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_GenerateSample, Silent, Path::Silent)->Apply(sampleArgs);
 BENCHMARK_CAPTURE(BM_GenerateSample, Dialog, Path::Dialog)->Apply(sampleArgs);
 BENCHMARK_CAPTURE(BM_GenerateSample, EveryStep, Path::EveryStep)->Apply(sampleArgs);
+BENCHMARK_CAPTURE(BM_GenerateTree, Silent, Path::Silent)->Apply(treeArgs);
+BENCHMARK_CAPTURE(BM_GenerateTree, Dialog, Path::Dialog)->Apply(treeArgs);
+BENCHMARK_CAPTURE(BM_GenerateTree, EveryStep, Path::EveryStep)->Apply(treeArgs);
 BENCHMARK_CAPTURE(BM_ReadCopyFile, Silent, Path::Silent)->Apply(readArgs);
 BENCHMARK_CAPTURE(BM_ReadCopyFile, Dialog, Path::Dialog)->Apply(readArgs);
 BENCHMARK_CAPTURE(BM_ReadCopyFile, EveryStep, Path::EveryStep)->Apply(readArgs);
