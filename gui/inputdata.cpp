@@ -90,9 +90,10 @@ void InputData::putTreeParts(TreeParts&& p) {
 
 void InputData::unloadCopyFile() {
     noteValueChange();
-    // The tree and the best partition refer to the matrix; they cannot outlive it.
+    // The tree and the best partition refer to the matrix; they cannot outlive it, and
+    // nor can the populations of its rows: their names, orders, nodes and continents.
     unloadTreeFile();
-    beststate.reset();
+    putTreeParts(TreeParts());
     d.reset();
     renamed.clear();
 }

@@ -31,8 +31,8 @@ constexpr int DATAVIS_AGDATASIMPLE = 104;  // copy data averaged by population, 
 // them, the display orders of individuals and populations, names, label flags,
 // classification labels, MCMC traces and per-continent colour ranges.
 //
-// The record is plain: windows read its fields directly. It owns d, dbackup, treedata,
-// tree and beststate through std::unique_ptr, so that each is freed in one place whatever
+// The record is plain: windows read its fields directly. It owns d, treedata, tree and
+// beststate through std::unique_ptr, so that each is freed in one place whatever
 // path replaces or drops it; the record cannot be copied. Loads and runs report failures
 // on the standard error stream and return false; queries throw a std::string.
 //
@@ -166,8 +166,8 @@ class InputData {
     void setSepContScale(bool val, double min, double max);
     void ensureCorrectScaleTree(bool newrescaletree, double newpopscale);
 
-    // Unloading, for an empty workspace. Freeing the matrix also drops the tree and the
-    // best partition, which refer to it.
+    // Unloading, for an empty workspace. Freeing the matrix also drops the tree, the best
+    // partition and the populations of its rows (names, orders, nodes, continents).
     void unloadCopyFile();
     void unloadMcmcFile();
     void unloadTreeFile();
@@ -262,7 +262,6 @@ class InputData {
     int treetype = 3;
     bool usefixedfile = false;
     std::unique_ptr<kiv::Data> d;
-    std::unique_ptr<kiv::Data> dbackup;
     // The private copy of the matrix that a generated tree was built on and still refers
     // to; null for a tree read from a file, which refers to d. Declared before the tree so
     // that the tree goes first.

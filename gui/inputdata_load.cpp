@@ -19,10 +19,10 @@
 namespace {
 
 // How far a copy matrix read has come when each step is done, in percent. Reading the rows
-// is most of the work; the backup copy and the raw clipped matrix take the rest.
+// is most of the work; the continents' ranges (and their rescaled matrix) take the rest.
 constexpr int kRowsRead = 68;
 constexpr int kChecked = 70;
-constexpr int kBackupMade = 82;
+constexpr int kNamed = 82;
 
 // Passes a read's progress on, each value once and rising; an answer to stop ends the read
 // by throwing kiv::ReadStopped. Silent without a RunProgress.
@@ -108,9 +108,8 @@ bool InputData::loadCopyFile(RunProgress* progress, const std::function<void()>&
             neworder[static_cast<std::size_t>(i)] = i;
             names[static_cast<std::size_t>(i)] = wxString(fresh->getnames(i));
         }
-        auto backup = std::make_unique<kiv::Data>(fresh.get());
-        steps.reached(kBackupMade);
-        kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1);
+        steps.reached(kNamed);
+        kiv::ContinentScaling raw = kiv::rescaleRawContinents(*fresh, -1, -1, usemod);
         steps.reached(100);
         std::cout << "success..." << std::endl;
         if (beforeInstall) beforeInstall();
@@ -124,7 +123,6 @@ bool InputData::loadCopyFile(RunProgress* progress, const std::function<void()>&
         delta.clear();
         F.clear();
         d = std::move(fresh);
-        dbackup = std::move(backup);
         defaultorder.swap(neworder);
         renamed.swap(names);
         modifiedData.swap(raw.values);
@@ -141,10 +139,10 @@ bool InputData::loadCopyFile(RunProgress* progress, const std::function<void()>&
         std::cerr << e << std::endl;
         return false;
     } catch (const std::bad_alloc&) {
-        // The matrix, its backup and the display's copy are each N x N values.
+        // The matrix is N x N values, and so is its copy with the continents rescaled,
+        // kept while they are scaled apart.
         std::cerr << "There is not enough memory to read the data file " << path
-                  << ": the data set keeps three copies of its matrix of N x N values."
-                  << std::endl;
+                  << ": the data set keeps its matrix of N x N values." << std::endl;
         return false;
     }
 }
@@ -203,7 +201,7 @@ bool InputData::loadPairwiseCoincidence() {
         const bool declared = readHeaderValues(path);
         kiv::KvXml reader(path);
         kiv::InfExtract extract(d.get(), &reader, true);
-        pcmat = *extract.getMeanX();
+        pcmat.swap(*extract.getMeanX());
         if (declared)
             notice = kiv::sampleCountNote(path, extract.blockCount(),
                                           kiv::declaredSamples(mcmcrunlength, mcmcskip));

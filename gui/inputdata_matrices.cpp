@@ -1,5 +1,7 @@
 // The matrices derived from the copy matrix: population averages and the copies in which
 // the continents' rows and columns are rescaled into the range of the ordinary individuals.
+// Those copies are as large as the copy matrix and read only while the continents are
+// scaled separately (usemod); otherwise only the continents' ranges are kept.
 #include <vector>
 
 #include "gui/inputdata.h"
@@ -43,7 +45,8 @@ void InputData::calcCopyAverages() {
 void InputData::calcModifierRaw(double min, double max) {
     noteValueChange();
     if (d == nullptr) return;
-    kiv::ContinentScaling s = kiv::rescaleRawContinents(*d, min, max);
+    modifiedData.clear();
+    kiv::ContinentScaling s = kiv::rescaleRawContinents(*d, min, max, usemod);
     modifiedData.swap(s.values);
     contScaleRawMin.swap(s.colMin);
     contScaleRawMax.swap(s.colMax);
@@ -69,7 +72,8 @@ void InputData::calcModifierAgg(double min, double max) {
         return a < avg.size() && b < avg[a].size() ? avg[a][b] : 0.0;
     };
     auto plainPop = [&](int r) { return plain[static_cast<std::size_t>(pop[r])] != 0; };
-    kiv::ContinentScaling s = kiv::rescaleContinents(*d, cell, plainPop, plainPop, min, max);
+    kiv::ContinentScaling s =
+        kiv::rescaleContinents(*d, cell, plainPop, plainPop, min, max, usemod);
     modifiedData2.swap(s.values);
     contScaleAggMin.swap(s.colMin);
     contScaleAggMax.swap(s.colMax);

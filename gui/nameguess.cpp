@@ -30,6 +30,19 @@ wxString guessPopString(const wxString& members) {
     return guess;
 }
 
+std::optional<wxString> guessFromMembers(const std::vector<MemberName>& members) {
+    wxString readable;
+    bool any = false;
+    for (const MemberName& m : members) {
+        if (!m.single) continue;
+        if (any) readable += ",";
+        readable += m.name;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return guessPopString(readable);
+}
+
 wxString guessLabel(const wxString& name, bool merged) {
     return merged ? wxString("Continent") : withoutNumbers(name);
 }

@@ -43,8 +43,10 @@ bool readyToWrite(const OpenerLink& opener, const InputData* data, const DataSna
 }
 
 void followFrameSize(wxWindow* content, wxFrame* frame) {
+    // A frame being opened, or shrunk by the user, can be smaller than the margins: the
+    // content then gets no room at all rather than a size GTK refuses.
     const wxSize size = frame->GetSize();
-    content->SetSize(size.x - 10, size.y - 50);
+    content->SetSize(std::max(0, size.x - 10), std::max(0, size.y - 50));
 }
 
 void fitToGrid(wxFrame* frame, wxGrid* grid) {

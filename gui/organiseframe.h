@@ -28,7 +28,7 @@ void showRefusal(const wxString& message, const wxString& caption);
 bool readyToWrite(const OpenerLink& opener, const InputData* data, const DataSnapshot& built);
 
 // The content below the button row follows a resize of its frame: the frame's size less 10
-// pixels in width and 50 in height, at an unchanged position.
+// pixels in width and 50 in height (never below 0), at an unchanged position.
 void followFrameSize(wxWindow* content, wxFrame* frame);
 
 // Sizes the columns of grid to their contents and fits frame around it, wide enough for

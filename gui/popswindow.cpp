@@ -19,16 +19,17 @@ constexpr int kGuessId = 3;
 struct PopulationRow {
     wxString name;
     wxString members;
-    bool guessable;
+    std::optional<wxString> guess;
 };
 
 std::vector<PopulationRow> populationRows(const InputData& data) {
     std::vector<PopulationRow> rows;
     for (long place = 0; place < data.getNumPops(); ++place) {
-        bool single = true;
+        std::vector<MemberName> members;
         for (int row : data.getIndInPopIndexes(place, true))
-            single = single && data.nindiv(row) == 1;
-        rows.push_back({data.getPopName(place, true), data.getIndsInPop(place, true), single});
+            members.push_back({data.getName(row), data.nindiv(row) == 1});
+        rows.push_back({data.getPopName(place, true), data.getIndsInPop(place, true),
+                        guessFromMembers(members)});
     }
     return rows;
 }
@@ -67,7 +68,7 @@ PopsWindow::PopsWindow(InputData* inputdata, const OpenerLink& parent, int id,
         namegrid->SetCellValue(r, 0, row.name);
         namegrid->SetCellValue(r, 1, row.name);
         namegrid->SetCellValue(r, 2, row.members);
-        guessable.push_back(row.guessable);
+        guesses.push_back(row.guess);
     }
     namegrid->SetColLabelValue(0, "     Initial Value     ");
     namegrid->SetColLabelValue(1, "       New Value       ");
@@ -114,12 +115,15 @@ void PopsWindow::OnCancelButton(wxCommandEvent&) {
     Close(true);
 }
 
-// Only the grid changes; the members are those shown in the window.
+// Only the grid changes; the members are those shown in the window. Without a matrix
+// there is nothing to guess from.
 void PopsWindow::OnInferButton(wxCommandEvent&) {
     commitOpenEdit(namegrid);
-    for (int r = 0; r < namegrid->GetNumberRows(); ++r)
-        if (guessable[static_cast<std::size_t>(r)])
-            namegrid->SetCellValue(r, 1, guessPopString(namegrid->GetCellValue(r, 2)));
+    if (!inputdata->hasData()) return;
+    for (int r = 0; r < namegrid->GetNumberRows(); ++r) {
+        const std::optional<wxString>& guess = guesses[static_cast<std::size_t>(r)];
+        if (guess) namegrid->SetCellValue(r, 1, *guess);
+    }
 }
 
 void PopsWindow::OnSize(wxSizeEvent&) {

@@ -3,6 +3,7 @@
 
 #include <wx/frame.h>
 
+#include <optional>
 #include <vector>
 
 #include "gui/datasnapshot.h"
@@ -45,9 +46,10 @@ class PopsWindow : public wxFrame {
     OpenerLink parent;
     InputData* inputdata;
     DataSnapshot built;
-    // Per row: whether every member of the population stands for one individual, so that
-    // Guess may name it (a continent's super individual keeps its name).
-    std::vector<bool> guessable;
+    // Per row: the name Guess gives it, read from the members that stand for one
+    // individual; none for a population of super individuals alone (a continent), which
+    // keeps its name.
+    std::vector<std::optional<wxString>> guesses;
 };
 
 #endif

@@ -14,6 +14,8 @@ ProgressDialogAdapter::~ProgressDialogAdapter() {
 bool ProgressDialogAdapter::update(int percent) {
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
+    if (dlg->WasCancelled()) return false;
+    if (!gate.due(percent)) return true;
     return dlg->Update(percent);
 }
 

@@ -4,12 +4,18 @@
 #include <wx/dialog.h>
 #include <wx/progdlg.h>
 
+#include "gui/progressgate.h"
 #include "gui/runprogress.h"
 
 // The progress of a data set's run or long read shown in a modal progress dialog, open for
 // as long as the adapter lives. The MCMC run's dialog has a Cancel button and time
 // estimates; the tree run cannot be stopped half way, so its dialog offers no Cancel
 // button; the copy matrix read can be stopped, leaving the data set as it was.
+//
+// A run may report after every one of its steps; the dialog is redrawn (and its buttons
+// heard) only when the percent has moved by ProgressGate::kStep, when what it shows has
+// stood for ProgressGate::kQuietTime, and at the end, so that showing progress costs the
+// run almost nothing.
 class ProgressDialogAdapter : public RunProgress {
   public:
     enum class Run { Mcmc, Tree, CopyFile };
@@ -19,7 +25,8 @@ class ProgressDialogAdapter : public RunProgress {
     ProgressDialogAdapter(const ProgressDialogAdapter&) = delete;
     ProgressDialogAdapter& operator=(const ProgressDialogAdapter&) = delete;
 
-    // Moves the gauge (clipped to 0..100); false once the user has pressed Cancel.
+    // Moves the gauge (clipped to 0..100) when that is due; false once the user has pressed
+    // Cancel.
     bool update(int percent) override;
     wxProgressDialog* dialog() const { return dlg; }
 
@@ -29,6 +36,7 @@ class ProgressDialogAdapter : public RunProgress {
 
   private:
     wxProgressDialog* dlg;
+    ProgressGate gate;
 };
 
 #endif

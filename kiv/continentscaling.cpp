@@ -43,37 +43,38 @@ RowFacts factsOf(const Data& d, const std::function<bool(int)>& rowCountsForColu
     return f;
 }
 
-// The ranges of every column and row of s.values, off the diagonal (and off the cells
-// between two ignored rows).
-void findRanges(ContinentScaling& s, const RowFacts& f) {
-    const std::size_t N = s.values.size();
+void startRanges(ContinentScaling& s, std::size_t N) {
     s.colMax.assign(N, DBL_MIN);
     s.rowMax.assign(N, DBL_MIN);
     s.colMin.assign(N, DBL_MAX);
     s.rowMin.assign(N, DBL_MAX);
+}
+
+// Adds row i of the matrix to the ranges of its columns and to its own range, off the
+// diagonal (and off the cells between two ignored rows).
+void addToRanges(ContinentScaling& s, const RowFacts& f, std::size_t i,
+                 const std::vector<double>& row) {
+    const std::size_t N = row.size();
+    const bool ignoredRow = f.ignored[i];
+    const bool countsForColumns = f.colOk[i];
+    double rowMax = s.rowMax[i];
+    double rowMin = s.rowMin[i];
     // Written as selections rather than branches: the values vary from cell to cell, and
     // branches on them are mispredicted about half the time.
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::vector<double>& row = s.values[i];
-        const bool ignoredRow = f.ignored[i];
-        const bool countsForColumns = f.colOk[i];
-        double rowMax = s.rowMax[i];
-        double rowMin = s.rowMin[i];
-        for (std::size_t j = 0; j < N; ++j) {
-            if (i == j || (ignoredRow && f.ignored[j])) continue;
-            const double v = row[j];
-            if (countsForColumns) {
-                s.colMax[j] = v > s.colMax[j] ? v : s.colMax[j];
-                s.colMin[j] = v < s.colMin[j] ? v : s.colMin[j];
-            }
-            if (f.rowOk[j]) {
-                rowMax = v > rowMax ? v : rowMax;
-                rowMin = v < rowMin ? v : rowMin;
-            }
+    for (std::size_t j = 0; j < N; ++j) {
+        if (i == j || (ignoredRow && f.ignored[j])) continue;
+        const double v = row[j];
+        if (countsForColumns) {
+            s.colMax[j] = v > s.colMax[j] ? v : s.colMax[j];
+            s.colMin[j] = v < s.colMin[j] ? v : s.colMin[j];
         }
-        s.rowMax[i] = rowMax;
-        s.rowMin[i] = rowMin;
+        if (f.rowOk[j]) {
+            rowMax = v > rowMax ? v : rowMax;
+            rowMin = v < rowMin ? v : rowMin;
+        }
     }
+    s.rowMax[i] = rowMax;
+    s.rowMin[i] = rowMin;
 }
 
 // Maps the rows and columns of super individuals into the range of the ordinary ones;
@@ -103,46 +104,55 @@ void rescaleSuperRows(ContinentScaling& s, const RowFacts& f, double min, double
     }
 }
 
+// Row by row: fillRow(i, buffer) fills the buffer with row i; the ranges are found, and the
+// rows kept and rescaled when keepValues.
+template <class FillRow>
+ContinentScaling scaleRows(const RowFacts& f, std::size_t N, FillRow fillRow, double min,
+                           double max, bool keepValues) {
+    ContinentScaling s;
+    startRanges(s, N);
+    if (keepValues) s.values.reserve(N);
+    std::vector<double> row;
+    for (std::size_t i = 0; i < N; ++i) {
+        fillRow(i, row);
+        addToRanges(s, f, i, row);
+        if (keepValues) s.values.push_back(std::move(row));
+    }
+    if (keepValues) rescaleSuperRows(s, f, min, max);
+    return s;
+}
+
 }  // namespace
 
 ContinentScaling rescaleContinents(const Data& d, const std::function<double(int, int)>& cell,
                                    const std::function<bool(int)>& rowCountsForColumns,
                                    const std::function<bool(int)>& columnCountsForRows, double min,
-                                   double max) {
+                                   double max, bool keepValues) {
     const RowFacts f = factsOf(d, rowCountsForColumns, columnCountsForRows);
-    const int N = d.getDim();
-    ContinentScaling s;
-    s.values.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(N)));
-    for (int i = 0; i < N; ++i) {
-        std::vector<double>& row = s.values[static_cast<std::size_t>(i)];
-        for (int j = 0; j < N; ++j) row[static_cast<std::size_t>(j)] = cell(i, j);
-    }
-    findRanges(s, f);
-    rescaleSuperRows(s, f, min, max);
-    return s;
+    const std::size_t N = static_cast<std::size_t>(d.getDim());
+    auto fill = [&](std::size_t i, std::vector<double>& row) {
+        row.resize(N);
+        for (std::size_t j = 0; j < N; ++j) row[j] = cell(static_cast<int>(i), static_cast<int>(j));
+    };
+    return scaleRows(f, N, fill, min, max, keepValues);
 }
 
 // The raw values row by row, without a call per cell: a matrix of ordinary individuals only
 // is its own raw form with a zero diagonal.
-ContinentScaling rescaleRawContinents(const Data& d, double min, double max) {
+ContinentScaling rescaleRawContinents(const Data& d, double min, double max, bool keepValues) {
     auto always = [](int) { return true; };
     const RowFacts f = factsOf(d, always, always);
     const std::size_t N = static_cast<std::size_t>(d.getDim());
-    ContinentScaling s;
-    s.values.reserve(N);
-    for (std::size_t i = 0; i < N; ++i) {
-        s.values.push_back(d.row(static_cast<int>(i)));
-        std::vector<double>& row = s.values.back();
+    auto fill = [&](std::size_t i, std::vector<double>& row) {
+        row = d.row(static_cast<int>(i));
         const double ni = f.n[i];
         if (f.anySuper) {
             for (std::size_t j = 0; j < N; ++j)
                 if (j != i) row[j] /= ni * f.n[j];
         }
         row[i] = ni == 1 ? 0.0 : row[i] / (ni * (ni - 1));
-    }
-    findRanges(s, f);
-    rescaleSuperRows(s, f, min, max);
-    return s;
+    };
+    return scaleRows(f, N, fill, min, max, keepValues);
 }
 
 }  // namespace kiv

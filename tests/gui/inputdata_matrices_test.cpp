@@ -44,7 +44,7 @@ TEST_F(TwoRows, OnePopulationAveragesOverOrderedPairsOfDistinctIndividuals) {
 TEST(ContinentRescaling, WithoutSuperRowsTheMatrixIsUnchangedAndRangesAreKept) {
     InputData data;
     ASSERT_TRUE(loadFourRows(data));
-    data.calcModifierRaw(0.2, 0.8);
+    data.setSepContScale(true, 0.2, 0.8);
     EXPECT_EQ(data.modifiedData[0], (std::vector<double>{0, 6, 2, 4}));
     EXPECT_EQ(data.modifiedData[2], (std::vector<double>{3, 1, 0, 8}));
     EXPECT_EQ(data.contScaleRawMin[0], 1);  // column A off the diagonal: 6, 3, 1
@@ -59,6 +59,7 @@ TEST(ContinentRescaling, WithoutSuperRowsTheMatrixIsUnchangedAndRangesAreKept) {
 TEST(ContinentRescaling, ARangeOfOneValueMapsToTheLowEnd) {
     InputData data;
     ASSERT_TRUE(loadFourRows(data, true));
+    data.setSepContScale(true, -1, -1);
     for (const auto& row : data.modifiedData)
         for (double v : row) EXPECT_FALSE(std::isnan(v));
     EXPECT_EQ(data.modifiedData[0][2], 2);  // lowest ordinary column minimum (column A: 6, 2)
@@ -77,7 +78,7 @@ TEST(ContinentRescaling, ARangeOfOneValueMapsToTheLowEnd) {
 TEST(ContinentRescaling, GivenLimitsMapEachContinentsRangeOntoThem) {
     InputData data;
     ASSERT_TRUE(loadTreeDataSet(data));
-    data.calcModifierRaw(0.2, 0.8);
+    data.setSepContScale(true, 0.2, 0.8);
     EXPECT_DOUBLE_EQ(data.modifiedData[0][4], 0.8);
     EXPECT_DOUBLE_EQ(data.modifiedData[1][4], 0.2);
     EXPECT_DOUBLE_EQ(data.modifiedData[4][3], 0.2);
@@ -89,6 +90,27 @@ TEST(ContinentRescaling, GivenLimitsMapEachContinentsRangeOntoThem) {
     // Aggregated: the continent's row holds 2.5 (from AB) and 2 (from CD).
     EXPECT_EQ(data.getContRangeWx(4, DATAVIS_AGDATA, false, "%g"), "(2-2.5)");
     EXPECT_EQ(data.getContRangeWx(4, DATAVIS_AGDATASIMPLE, true, "%g"), "(1.5-1.5)");
+}
+
+// The rescaled copies are as large as the copy matrix: kept only while the continents are
+// scaled separately, while their ranges, which the labels show, are always kept.
+TEST(ContinentRescaling, TheRescaledCopiesAreKeptOnlyWhileTheContinentsAreScaledApart) {
+    InputData data;
+    ASSERT_TRUE(loadTreeDataSet(data));
+    EXPECT_TRUE(data.modifiedData.empty());
+    EXPECT_TRUE(data.modifiedData2.empty());
+    EXPECT_EQ(data.getContRangeWx(4, DATAVIS_DATA, true, "%0.1f"), "(1.0-2.0)");
+    EXPECT_EQ(data.getContRangeWx(4, DATAVIS_AGDATA, false, "%g"), "(2-2.5)");
+    const double plain = data.getM(0, 4, DATAVIS_DATA, &data.defaultorder);
+    data.setSepContScale(true, 0.2, 0.8);
+    EXPECT_EQ(data.modifiedData.size(), 5u);
+    EXPECT_EQ(data.modifiedData2.size(), 5u);
+    EXPECT_DOUBLE_EQ(data.getM(4, 0, DATAVIS_DATA, &data.defaultorder), 0.8);
+    data.setSepContScale(false, 0.2, 0.8);
+    EXPECT_TRUE(data.modifiedData.empty());
+    EXPECT_TRUE(data.modifiedData2.empty());
+    EXPECT_EQ(data.getM(0, 4, DATAVIS_DATA, &data.defaultorder), plain);
+    EXPECT_EQ(data.getContRangeWx(4, DATAVIS_DATA, true, "%0.1f"), "(1.0-2.0)");
 }
 
 TEST(ContinentRange, OtherViewsBadIndicesAndBadFormats) {

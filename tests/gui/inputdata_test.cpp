@@ -190,8 +190,14 @@ TEST(Unloading, CopyUnloadDropsWhatReferredToTheMatrix) {
     EXPECT_FALSE(data.hasTree());
     EXPECT_EQ(data.beststate, nullptr);
     EXPECT_TRUE(data.renamed.empty());
-    EXPECT_NE(data.dbackup, nullptr);
     EXPECT_EQ(data.defaultorder.size(), 5u);
+    // The populations of the rows go with them: no window lists them after New Session.
+    EXPECT_EQ(data.getNumPops(), 0);
+    EXPECT_EQ(data.getNumContinents(), 0);
+    EXPECT_TRUE(data.poporder.empty());
+    EXPECT_TRUE(data.popnodes.empty());
+    EXPECT_TRUE(data.indlist.empty());
+    EXPECT_TRUE(data.treepoporder.empty());
     EXPECT_EQ(data.getName(0), "");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(data.writeTree(&std::cout));

@@ -673,9 +673,7 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     d1->setMcmcBurnin("123");
     d1->setTreeType(2);
     d1->setContSize(3);
-    const auto popnames = d1->popnames;
-    const auto poporder = d1->getPopOrder();
-    ASSERT_GE(popnames.size(), 2u);
+    ASSERT_GE(d1->popnames.size(), 2u);
     window->SetupInputData2();
     ASSERT_TRUE(choose(window, 8));
     ASSERT_TRUE(choose(window, 10));
@@ -696,14 +694,15 @@ TEST_F(MainWindowTest, NewSessionEmptiesBothDataSetsAndKeepsWhatTheKeepListSays)
     }
     EXPECT_EQ(d1->getNumLabels(), 0);
     EXPECT_TRUE(d1->classificationIndex.empty());
-    // Kept: names, options, run parameters, population names and order, sizes.
+    // The populations of the old rows go with them.
+    EXPECT_TRUE(d1->popnames.empty());
+    EXPECT_TRUE(d1->getPopOrder().empty());
+    // Kept: names, options, run parameters, sizes.
     EXPECT_EQ(d1->getCopyName(), copyName);
     EXPECT_EQ(d1->getCopyDir(), copyDir);
     EXPECT_TRUE(d1->getUseFixed());
     EXPECT_EQ(d1->getMcmcBurnin(), "123");
     EXPECT_EQ(d1->getTreeType(), 2);
-    EXPECT_EQ(d1->popnames, popnames);
-    EXPECT_EQ(d1->getPopOrder(), poporder);
     EXPECT_DOUBLE_EQ(d1->getContSize(), 3);
     EXPECT_EQ(d2->getCopyName(), "inputdata_copy6.csv");  // given by SetupInputData2
     EXPECT_EQ(text(window->scaleBarSize->GetValue()), "17");

@@ -31,13 +31,7 @@ namespace {
 using test::CountingOpener;
 using test::press;
 using test::pumpFor;
-
-class StoredColours : public LabelColours {
-  public:
-    Rgb getLabelCol(int) const override { return kRgbBlack; }
-    void setLabelCol(std::vector<int>*, std::vector<Rgb> c) override { colours = std::move(c); }
-    std::vector<Rgb> colours;
-};
+using test::StoredColours;
 
 // The example's 60 individuals, the first three of each planted group merged by its fixed
 // file into the super individuals Pop1 to Pop4, with a short MCMC run and the tree built
@@ -77,11 +71,7 @@ class ExampleData : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(ready); }
     void TearDown() override {
-        test::closeAll<NamesWindow>();
-        test::closeAll<PopsWindow>();
-        test::closeAll<LabelWindow>();
-        test::closeAll<ReorderPop>();
-        test::closeAll<ReorderAll>();
+        test::closeAllOf<NamesWindow, PopsWindow, LabelWindow, ReorderPop, ReorderAll>();
     }
     static test::TempDir* dir;
     static InputData* data;
@@ -116,12 +106,15 @@ TEST_F(ExampleData, RenamePopulationsGuessesFromTheMembers) {
     const int P = w->namegrid->GetNumberRows();
     ASSERT_GE(P, 2);
     const std::vector<wxString> before = data->popnames;
+    // A population holding individuals named IND<number> is named from them, also when it
+    // holds one of the super individuals Pop1 to Pop4; a super individual alone keeps its
+    // population's name.
     press(w->inferButton);
     for (int r = 0; r < P; ++r) {
         const wxString members = w->namegrid->GetCellValue(r, 2);
-        const bool super = members.StartsWith("Pop") || members.Contains(",Pop");
+        const bool superAlone = members.StartsWith("Pop") && !members.Contains(",");
         EXPECT_EQ(w->namegrid->GetCellValue(r, 1),
-                  super ? w->namegrid->GetCellValue(r, 0) : wxString("IND"))
+                  superAlone ? w->namegrid->GetCellValue(r, 0) : wxString("IND"))
             << members;
     }
     pumpFor(200);
@@ -132,6 +125,33 @@ TEST_F(ExampleData, RenamePopulationsGuessesFromTheMembers) {
     for (int r = 0; r < P; ++r)
         EXPECT_EQ(data->getPopName(r, true), guessed[static_cast<std::size_t>(r)]);
     data->popnames = before;
+}
+
+// The shipped tree: four populations, each holding one of the super individuals Pop1 to
+// Pop4 and individuals named IND<number>. Guess names every one of them.
+TEST_F(ExampleData, RenamePopulationsGuessesOnTheShippedTree) {
+    InputData shipped;
+    const std::string examples = std::string(KIV_TEST_DATA_DIR) + "/../../examples";
+    shipped.setCopyDir(examples);
+    shipped.setCopyName("example.csv");
+    shipped.setFixedDir(examples);
+    shipped.setFixedName("example_fixed.txt");
+    shipped.setUseFixed(true);
+    ASSERT_TRUE(shipped.readCopyFile());
+    ASSERT_TRUE(shipped.readTree(wxString(examples + "/example_tree.xml")));
+    PopsWindow* w = openPopsWindow(&shipped, opener.link());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->namegrid->GetNumberRows(), 4);
+    press(w->inferButton);
+    for (int r = 0; r < 4; ++r) {
+        const wxString members = w->namegrid->GetCellValue(r, 2);
+        EXPECT_TRUE(members.StartsWith("Pop") || members.Contains(",Pop")) << members;
+        EXPECT_EQ(w->namegrid->GetCellValue(r, 1), "IND") << members;
+    }
+    pumpFor(200);
+    test::saveScreenshot(w, "example_popswindow_shipped");
+    press(w->okButton);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(shipped.getPopName(r, true), "IND");
 }
 
 TEST_F(ExampleData, ReorderPopulationsAndIndividuals) {

@@ -7,12 +7,15 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gui/inputdata.h"
 #include "gui/support/inputdata_fixture.h"
+#include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "tools/simdata.h"
 
@@ -48,6 +51,37 @@ class Steered : public RunProgress {
     long at;
     std::function<void()> act;
 };
+
+// Passes every update on to a dialog and notes, after each, the value reported and the
+// value the dialog shows.
+class Watched : public RunProgress {
+  public:
+    explicit Watched(ProgressDialogAdapter* inner) : inner(inner) {}
+    bool update(int percent) override {
+        const bool going = inner->update(percent);
+        reported.push_back(percent);
+        shown.push_back(inner->dialog()->GetValue());
+        return going;
+    }
+    std::vector<int> reported, shown;
+
+  private:
+    ProgressDialogAdapter* inner;
+};
+
+std::vector<int> distinct(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+void clickCancel(wxProgressDialog* dlg) {
+    wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxUIActionSimulator sim;
+    sim.MouseMove(cancel->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    sim.MouseClick();
+}
 
 // A shown frame holding a panel, the parent of the dialogs, and a small simulated data set.
 class ProgressDialogTest : public ::testing::Test {
@@ -146,18 +180,88 @@ TEST_F(ProgressDialogTest, AClickOnCancelEndsTheRun) {
     data.mcmcrunlength = 3000;
     data.mcmcskip = 100;
     ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Mcmc);
-    Steered steered(&dialog, 5, [&] {
-        wxWindow* cancel = dialog.dialog()->FindWindow(wxID_CANCEL);
-        ASSERT_NE(cancel, nullptr);
-        wxUIActionSimulator sim;
-        sim.MouseMove(cancel->GetScreenRect().GetPosition() + wxPoint(5, 5));
-        sim.MouseClick();
-    });
+    Steered steered(&dialog, 5, [&] { clickCancel(dialog.dialog()); });
     EXPECT_FALSE(data.runMCMC(&steered));
     EXPECT_LT(steered.calls, 1 + 20 + 3000);
     const std::string text = readWhole(data.lastKept());
     EXPECT_LT(count(text, "<Iteration>"), 30);
     EXPECT_EQ(text.substr(text.size() - 14), "</outputFile>\n");
+}
+
+// The dialog is redrawn only when there is something new to show, yet what it shows
+// advances with the run, never lags it by a step of the gate or more, and a run that ends
+// shows its end.
+TEST_F(ProgressDialogTest, TheShownValueFollowsEveryStepOfEachRun) {
+    struct Case {
+        const char* what;
+        ProgressDialogAdapter::Run run;
+        std::function<bool(InputData&, RunProgress*)> go;
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {"MCMC run", ProgressDialogAdapter::Run::Mcmc,
+         [](InputData& d, RunProgress* p) { return d.runMCMC(p); }, 99},
+        {"tree build", ProgressDialogAdapter::Run::Tree,
+         [](InputData& d, RunProgress* p) { return d.generateTree(p); }, 100},
+        {"copy file read", ProgressDialogAdapter::Run::CopyFile,
+         [](InputData& d, RunProgress* p) { return d.readCopyFile(p); }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressDialogAdapter dialog(panel, c.run);
+        Watched watched(&dialog);
+        testing::internal::CaptureStdout();
+        const bool done = c.go(data, &watched);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(done);
+        ASSERT_FALSE(watched.shown.empty());
+        EXPECT_TRUE(std::is_sorted(watched.shown.begin(), watched.shown.end()));
+        for (std::size_t i = 0; i < watched.shown.size(); ++i)
+            EXPECT_LT(watched.reported[i] - watched.shown[i], ProgressGate::kStep)
+                << "update " << i << " reported " << watched.reported[i];
+        EXPECT_EQ(watched.reported.back(), c.last);
+        if (c.last == 100) {
+            EXPECT_EQ(watched.shown.back(), 100);
+        }
+        EXPECT_GT(distinct(watched.shown).size(), 2u);
+    }
+}
+
+// A run whose percent stands still for long still hears a click on Cancel.
+TEST_F(ProgressDialogTest, AClickOnCancelIsHeardWhileThePercentStandsStill) {
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Mcmc);
+    ASSERT_TRUE(dialog.update(5));
+    test::pumpFor(100);
+    ASSERT_TRUE(dialog.update(5));
+    test::saveScreenshot(dialog.dialog(), "progressdialog_mcmc");
+    clickCancel(dialog.dialog());
+    bool going = true;
+    for (long i = 0; going && i < 100000000L; ++i) going = dialog.update(5);
+    EXPECT_FALSE(going);
+    EXPECT_EQ(dialog.dialog()->GetValue(), 5);
+}
+
+// A real click on Cancel while a larger copy matrix is read: the read stops and the data
+// set keeps the matrix and the names it had.
+TEST_F(ProgressDialogTest, AClickOnCancelStopsACopyFileReadAndKeepsTheData) {
+    kivsim::SimOptions opts;
+    opts.n = 1500;
+    {
+        std::ofstream out(dir.file("big.csv"));
+        kivsim::writeCopyFile(out, kivsim::simulate(opts), 0.5);
+    }
+    const kiv::Data* matrix = data.d.get();
+    const wxString first = data.getName(0);
+    data.setCopyName("big.csv");
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::CopyFile);
+    Steered steered(&dialog, 1, [&] { clickCancel(dialog.dialog()); });
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.readCopyFile(&steered));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(data.lastStopped());
+    EXPECT_EQ(data.d.get(), matrix);
+    EXPECT_EQ(data.getN(), 10);
+    EXPECT_EQ(data.getName(0), first);
 }
 
 TEST_F(ProgressDialogTest, TheRunsUnderTheirOwnDialogsFinishAndCloseThem) {

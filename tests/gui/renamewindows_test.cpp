@@ -3,6 +3,7 @@
 #include <wx/display.h>
 #include <wx/grid.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,18 @@ TEST_F(RenameWindows, RenamePopulationsNeedsATreeWithPopulations) {
     EXPECT_NE(openPops(), nullptr);
 }
 
+// New Session takes the populations with the matrix: none is left to rename.
+TEST_F(RenameWindows, AfterANewSessionRenamePopulationsFindsNoPopulations) {
+    data.unloadTreeFile();
+    data.unloadMcmcFile();
+    data.unloadCopyFile();
+    ModalAnswerer answerer;
+    EXPECT_EQ(openPopsWindow(&data, opener.link()), nullptr);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].title, "No populations");
+    EXPECT_TRUE(openWindows<PopsWindow>().empty());
+}
+
 TEST_F(RenameWindows, ThePopulationsWindowShowsNamesAndMembersInThePopulationOrder) {
     PopsWindow* w = openPops();
     EXPECT_EQ(w->GetTitle(), "Edit Populations");
@@ -209,14 +222,47 @@ TEST_F(RenameWindows, GuessNamesEveryPopulationOfSingleIndividualsFromItsMembers
 }
 
 // Display position 2 holds the super individual Grp while population place 2 is (C1,C2),
-// and Grp belongs to the population at place 1.
-TEST_F(RenameWindows, GuessLeavesAPopulationHoldingASuperIndividualByItsMembers) {
+// and Grp belongs to the population at place 1: that population is named from B1 and B2,
+// the members named after individuals.
+TEST_F(RenameWindows, GuessNamesAPopulationHoldingASuperIndividualFromItsOtherMembers) {
     InputData super;
     ASSERT_TRUE(test::loadSuperRowDataSet(super, dir));
     PopsWindow* w = openPopsWindow(&super, opener.link());
     ASSERT_EQ(column(w->namegrid, 2), (std::vector<wxString>{"A1,A2", "Grp,B1,B2", "C1,C2"}));
     press(w->inferButton);
-    EXPECT_EQ(column(w->namegrid, 1), (std::vector<wxString>{"A", "Pop1", "C"}));
+    EXPECT_EQ(column(w->namegrid, 1), (std::vector<wxString>{"A", "B", "C"}));
+}
+
+// Without a matrix, or with population names left but no members to read, Guess leaves
+// every new value as it stands.
+TEST_F(RenameWindows, GuessWithNothingToReadChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(InputData&)> before;  // before the window opens
+        std::function<void(InputData&)> after;   // after, before Guess is pressed
+    };
+    const std::vector<Case> cases = {
+        {"a new session after opening", [](InputData&) {},
+         [](InputData& d) {
+             d.unloadTreeFile();
+             d.unloadMcmcFile();
+             d.unloadCopyFile();
+         }},
+        {"opened after the tree was unloaded", [](InputData& d) { d.unloadTreeFile(); },
+         [](InputData&) {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(loadOrganiseDataSet(data, dir));
+        c.before(data);
+        PopsWindow* w = openPops();
+        ASSERT_GE(w->namegrid->GetNumberRows(), 2) << c.what;
+        w->namegrid->SetCellValue(1, 1, "Typed");
+        const std::vector<wxString> shown = column(w->namegrid, 1);
+        c.after(data);
+        press(w->inferButton);
+        EXPECT_EQ(column(w->namegrid, 1), shown) << c.what;
+        test::closeAll<PopsWindow>();
+    }
 }
 
 TEST_F(RenameWindows, AcceptWithoutEditsKeepsTheNamesAndAnEmptyGuessStoresAnEmptyName) {

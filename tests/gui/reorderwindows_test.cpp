@@ -456,6 +456,20 @@ TEST_F(ReorderWindows, ApplyWithoutAMatrixOrWithoutATreeForTheContinentsIsRefuse
     EXPECT_TRUE(opener.calls.empty());
 }
 
+// New Session takes the continents and populations with the matrix: the window opened
+// afterwards lists nothing to move.
+TEST_F(ReorderWindows, AfterANewSessionNothingIsListedToReorder) {
+    data->unloadTreeFile();
+    data->unloadMcmcFile();
+    data->unloadCopyFile();
+    ReorderAll* w = openAll();
+    EXPECT_EQ(w->neworder->GetCount(), 0u);
+    ModalAnswerer answerer;
+    press(w->applyButton);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].title, "Nothing to reorder");
+}
+
 TEST_F(ReorderWindows, AFailureInsideTheDataSetIsReportedAndGoesNoFurther) {
     ReorderAll* w = openAll();
     data->order.clear();  // the continents lose their place in the tree

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "kiv/support/state_fixture.h"
@@ -64,6 +65,25 @@ TEST_F(SuperRows, CellsTheCallerLeavesOutDoNotCountAndOneValueMapsToTheLowEnd) {
     const ContinentScaling s = rescaleContinents(*d, cell, notB, notB, -1, -1);
     EXPECT_THAT(s.colMin, ElementsAre(3, 2, 3));  // column A: rows B (left out) and S
     EXPECT_THAT(s.values[0], ElementsAre(1, 2, DoubleEq(2)));
+}
+
+// Without the values, both forms find the same ranges and keep no matrix.
+TEST_F(SuperRows, TheRangesAloneAreTheSameAndNoMatrixIsKept) {
+    auto cell = [](int i, int j) { return i == 2 || j == 2 ? 3.0 : 1.0 + i + j; };
+    auto notB = [](int r) { return r != 1; };
+    const std::vector<std::pair<ContinentScaling, ContinentScaling>> pairs = {
+        {rescaleRawContinents(*d, 0.2, 0.8), rescaleRawContinents(*d, 0.2, 0.8, false)},
+        {rescaleContinents(*d, cell, notB, notB, -1, -1),
+         rescaleContinents(*d, cell, notB, notB, -1, -1, false)},
+    };
+    for (const auto& [whole, alone] : pairs) {
+        EXPECT_FALSE(whole.values.empty());
+        EXPECT_TRUE(alone.values.empty());
+        EXPECT_EQ(alone.colMin, whole.colMin);
+        EXPECT_EQ(alone.colMax, whole.colMax);
+        EXPECT_EQ(alone.rowMin, whole.rowMin);
+        EXPECT_EQ(alone.rowMax, whole.rowMax);
+    }
 }
 
 }  // namespace

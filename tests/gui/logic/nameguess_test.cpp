@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,6 +37,27 @@ TEST(NameGuess, GuessingAGuessChangesNothing) {
         const wxString once = guessPopString(members);
         EXPECT_EQ(guessPopString(once), once) << members;
     }
+}
+
+// Only members that stand for one individual are read; a population of super individuals
+// alone gets no guess.
+TEST(NameGuess, APopulationIsGuessedFromItsMembersThatAreIndividuals) {
+    struct Case {
+        const char* what;
+        std::vector<MemberName> members;
+        std::optional<wxString> guess;
+    };
+    const std::vector<Case> cases = {
+        {"individuals only", {{"A1", true}, {"B2", true}, {"A3", true}}, wxString("A,B")},
+        {"a super individual among them",
+         {{"Grp", false}, {"B1", true}, {"B2", true}},
+         wxString("B")},
+        {"the super individual last", {{"IND4", true}, {"Pop1", false}}, wxString("IND")},
+        {"a continent alone", {{"K1", false}}, std::nullopt},
+        {"no members", {}, std::nullopt},
+        {"an individual named by digits", {{"42", true}}, wxString("")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(guessFromMembers(c.members), c.guess) << c.what;
 }
 
 TEST(NameGuess, LabelsDropNumbersDotsAndHyphensOrNameAContinent) {

@@ -12,13 +12,23 @@
 #include <wx/uiaction.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gui/labelcolours.h"
 #include "gui/openerlink.h"
 #include "gui/support/grid_input.h"
 #include "gui/support/wxtest_support.h"
 
 namespace kiv::test {
+
+// The label colours of a display, kept as they are set.
+class StoredColours : public LabelColours {
+  public:
+    Rgb getLabelCol(int) const override { return kRgbBlack; }
+    void setLabelCol(std::vector<int>*, std::vector<Rgb> c) override { colours = std::move(c); }
+    std::vector<Rgb> colours;
+};
 
 // A click of the button as the toolkit delivers it, without the mouse.
 inline void press(wxButton* button) {
@@ -78,6 +88,12 @@ void closeAll() {
     for (W* w : openWindows<W>()) w->Destroy();
     pumpUntil([] { return openWindows<W>().empty(); }, 2000);
     wxTheApp->ProcessIdle();
+}
+
+// The same for every class given.
+template <class... W>
+void closeAllOf() {
+    (closeAll<W>(), ...);
 }
 
 // Waits until the window behind ref has been deleted.
