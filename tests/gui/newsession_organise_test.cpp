@@ -61,7 +61,7 @@ TEST_F(KeptOrganiseWindowsTest, NewSessionKeepsThemAndTheirStaleAcceptRefuses) {
     typeIntoCell(names->namegrid, 0, 1, "renamed one");
     ASSERT_EQ(pops->namegrid->GetCellValue(0, 1), "renamed pop");
     ASSERT_EQ(names->namegrid->GetCellValue(0, 1), "renamed one");
-    const std::vector<wxString> popsBefore = popNames(data);
+    ASSERT_FALSE(popNames(data).empty());
     wxWeakRef<wxWindow> popsRef(pops), namesRef(names);
 
     menu(main, 3);  // New Session
@@ -72,7 +72,8 @@ TEST_F(KeptOrganiseWindowsTest, NewSessionKeepsThemAndTheirStaleAcceptRefuses) {
 
     expectRefused(accept(pops->okButton));
     expectRefused(accept(names->okButton));
-    EXPECT_EQ(popNames(data), popsBefore);  // the names New Session keeps, not written
+    // New Session dropped the population names with the matrix; the refused Accept wrote none.
+    EXPECT_TRUE(popNames(data).empty());
     EXPECT_FALSE(data->hasData());
     // A refused window stays, so that what was typed can still be seen.
     EXPECT_TRUE(stillOpen(popsRef));
