@@ -1,5 +1,9 @@
 #include "gui/messagetext.h"
 
+#include <wx/wxcrt.h>
+
+#include <vector>
+
 namespace kiv {
 
 namespace {
@@ -22,27 +26,44 @@ bool mayBreakBetween(wxUniChar before, wxUniChar after) {
     return before.GetValue() != 0x200D && !belongsToPrevious(after);
 }
 
-// The characters after which a long run may break first: the folders of a path and the
-// words of a name.
-bool separatesParts(wxUniChar c) {
-    return c == '/' || c == '\\' || c == '_' || c == '-';
+// Where the toolkit ends a line by itself: after a "/" that a letter follows (Unicode's
+// line breaking, which holds "/2" and "/." together).
+bool toolkitBreaksAfter(const wxString& run, std::size_t i) {
+    return run[i] == '/' && i + 1 < run.length() && wxIsalpha(run[i + 1]);
 }
 
+// The characters after which a stretch too long for a line breaks best: those between the
+// folders of a path and the words of a name.
+bool separatesWords(wxUniChar c) {
+    return c == '/' || c == '\\' || c == '_' || c == '-' || c == '.';
+}
+
+// Each stretch of the run that the toolkit cannot break and that is longer than
+// kLongestUnbrokenRun gets a break after its last word separator within that length, or at
+// that length when it has none.
 void appendWithBreaks(const wxString& run, wxString& out) {
-    std::size_t sinceBreak = 0;
+    std::vector<bool> breakBefore(run.length(), false);
+    std::size_t start = 0;      // where the stretch begins
+    std::size_t afterWord = 0;  // the last place after a word separator in it; 0 when none
+    for (std::size_t i = 1; i < run.length(); ++i) {
+        if (toolkitBreaksAfter(run, i - 1)) {
+            start = i;
+            afterWord = 0;
+            continue;
+        }
+        if (separatesWords(run[i - 1]) && !separatesWords(run[i]) &&
+            mayBreakBetween(run[i - 1], run[i]))
+            afterWord = i;
+        if (i - start < kLongestUnbrokenRun) continue;
+        const std::size_t at = afterWord > start ? afterWord : i;
+        if (!mayBreakBetween(run[at - 1], run[at])) continue;
+        breakBefore[at] = true;
+        start = at;
+        afterWord = 0;
+    }
     for (std::size_t i = 0; i < run.length(); ++i) {
-        const wxUniChar c = run[i];
-        if (sinceBreak >= kLongestUnbrokenRun && mayBreakBetween(run[i - 1], c)) {
-            out += kMessageBreak;
-            sinceBreak = 0;
-        }
-        out += c;
-        ++sinceBreak;
-        const bool last = i + 1 == run.length();
-        if (separatesParts(c) && !last && mayBreakBetween(c, run[i + 1])) {
-            out += kMessageBreak;
-            sinceBreak = 0;
-        }
+        if (breakBefore[i]) out += kMessageBreak;
+        out += run[i];
     }
 }
 

@@ -1,7 +1,9 @@
 #include "gui/messagetext.h"
 
 #include <gtest/gtest.h>
+#include <wx/wxcrt.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,18 @@ wxString withoutBreaks(const wxString& text) {
     return plain;
 }
 
-// The longest stretch of the text without a space, line end or inserted break.
+// The longest stretch of the text that the toolkit cannot break: without a space, a line
+// end, an inserted break, or a "/" before a letter.
 std::size_t longestUnbrokenStretch(const wxString& text) {
     std::size_t longest = 0, current = 0;
-    for (const wxUniChar c : text) {
+    for (std::size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
         if (c == ' ' || c == '\n' || c == kMessageBreak) {
             current = 0;
             continue;
         }
         longest = std::max(longest, ++current);
+        if (c == '/' && i + 1 < text.length() && wxIsalpha(text[i + 1])) current = 0;
     }
     return longest;
 }
@@ -49,7 +54,7 @@ struct BreakCase {
     std::string shown;    // with "|" for each break
 };
 
-TEST(MessageText, BreaksOnlyRunsTooLongForALineAtTheirSeparatorsAndEveryThirtyCharacters) {
+TEST(MessageText, BreaksOnlyStretchesTooLongForALineAfterTheirLastWordOrEveryThirtyCharacters) {
     const std::string thirty(30, 'a');
     const std::vector<BreakCase> cases = {
         {"short text", "Tree read failure", "Tree read failure"},
@@ -57,15 +62,18 @@ TEST(MessageText, BreaksOnlyRunsTooLongForALineAtTheirSeparatorsAndEveryThirtyCh
          "The MCMC file could not be read.\n\nNo such file"},
         {"a run of thirty", thirty, thirty},
         {"a run of thirty-one", thirty + "b", thirty + "|b"},
-        {"a short path", "/tmp/run.xml", "/tmp/run.xml"},
-        {"a long path breaks after each folder", "/home/ann/results/north/run_of_the_night.xml",
-         "/|home/|ann/|results/|north/|run_|of_|the_|night.xml"},
-        {"no break after a closing slash", "/home/ann/results/north/of/the/year/",
-         "/|home/|ann/|results/|north/|of/|the/|year/"},
-        {"a path of thirty kept",
-         "/tmp/kiv_test.Zp5gUn/bad.file:", "/tmp/kiv_test.Zp5gUn/bad.file:"},
-        {"a long part breaks every thirty", "/tmp/" + thirty + thirty + "cc: gone",
-         "/|tmp/|" + thirty + "|" + thirty + "|cc: gone"},
+        {"a path of short folders is left to the toolkit",
+         "/home/ann/results/north/run_of_the_night.xml:",
+         "/home/ann/results/north/run_of_the_night.xml:"},
+        {"a long name breaks after its last word within thirty",
+         "/data/run_of_the_night_in_the_north_of_the_island.csv",
+         "/data/run_of_the_night_in_the_north_|of_the_island.csv"},
+        {"a long word breaks every thirty", "/tmp/" + thirty + thirty + "cc: gone",
+         "/tmp/" + thirty + "|" + thirty + "|cc: gone"},
+        {"a slash before a digit is no break of the toolkit's", "x/" + std::string(40, '1'),
+         "x/|" + std::string(30, '1') + "|" + std::string(10, '1')},
+        {"a row of separators", std::string(40, '_') + "x",
+         std::string(30, '_') + "|" + std::string(10, '_') + "x"},
         {"each run on its own", "see " + thirty + "b or " + thirty,
          "see " + thirty + "|b or " + thirty},
         {"counted in characters, not bytes", letters(30) + "x", letters(30) + "|x"},
