@@ -13,6 +13,7 @@
 
 #include "gui/errorbox.h"
 #include "gui/inputdata.h"
+#include "gui/support/datawin_driver.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
 #include "kiv/support/files.h"
@@ -92,18 +93,19 @@ void requestClose(Display* display, Window window) {
     XFlush(display);
 }
 
-// Watches for the box titled "Error" from the toolkit's timers (they run inside the box's
+// Watches for the box titled title from the toolkit's timers (they run inside the box's
 // own loop); once it has been up a moment, records its place, takes its picture and
 // closes it.
-class ErrorBoxWatcher {
+class BoxWatcher {
   public:
-    explicit ErrorBoxWatcher(std::string picture) : picture(std::move(picture)) {
+    BoxWatcher(std::string title, std::string picture)
+        : title(std::move(title)), picture(std::move(picture)) {
         display = XOpenDisplay(nullptr);
         // A picture of a window partly off the screen is refused; the test goes on without it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         if (display != nullptr) kiv::test::runLater(50, [this] { look(); });
     }
-    ~ErrorBoxWatcher() {
+    ~BoxWatcher() {
         if (display != nullptr) XCloseDisplay(display);
     }
     Display* display = nullptr;
@@ -112,7 +114,7 @@ class ErrorBoxWatcher {
 
   private:
     void look() {
-        const ShownWindow box = findShownWindow(display, "Error");
+        const ShownWindow box = findShownWindow(display, title.c_str());
         if (box.id == 0 || ++sightings < 4) {
             if (++looks < 200) kiv::test::runLater(50, [this] { look(); });
             return;
@@ -122,6 +124,7 @@ class ErrorBoxWatcher {
         saveScreenshot(windowPixels(display, box), picture);
         requestClose(display, box.id);
     }
+    std::string title;
     std::string picture;
     int looks = 0;
     int sightings = 0;
@@ -161,7 +164,7 @@ TEST(ErrorBoxWidth, AFailedReadOfALongNameInALongFolderFitsTheScreen) {
     while (letters.size() + letter.size() <= 251) letters += letter;
     const std::string noRows = "#Cfactor 0.5\n";
     const std::vector<LongNameCase> cases = {
-        {"ascii", std::string(251, 'c') + ".csv", noRows},
+        {"ascii", std::string(251, 'm') + ".csv", noRows},
         {"two-byte letters", letters + std::string(255 - letters.size(), 'x'), noRows},
         // The reader quotes the value as it stands in the file.
         {"bytes that are no UTF-8", std::string(251, 'b') + ".csv",
@@ -179,7 +182,7 @@ TEST(ErrorBoxWidth, AFailedReadOfALongNameInALongFolderFitsTheScreen) {
         const std::string message = failedReadMessage(folder, c);
         EXPECT_NE(message.find(c.name), std::string::npos) << message;
 
-        ErrorBoxWatcher watcher("errorbox_long_name_" + std::to_string(index++));
+        BoxWatcher watcher("Error", "errorbox_long_name_" + std::to_string(index++));
         ASSERT_NE(watcher.display, nullptr);
         boxes.showError(message);
 
@@ -189,6 +192,47 @@ TEST(ErrorBoxWidth, AFailedReadOfALongNameInALongFolderFitsTheScreen) {
         EXPECT_LE(watcher.rect.height, screen.y) << message;
         kiv::test::pumpFor(50);
     }
+}
+
+// A result file with the longest name in a long folder, cut in the middle of a block: the
+// file manager's warning that it is incomplete quotes the name and fits the screen too.
+class LongNameWarning : public kiv::test::MainWindowTest {};
+
+TEST_F(LongNameWarning, TheIncompleteMcmcFileWarningFitsTheScreen) {
+    DataWindow* w = openFileManager();
+    ASSERT_NE(w, nullptr);
+    nameFiles(w);
+    w->mcmcburnin->ChangeValue("100");
+    w->mcmcruntime->ChangeValue("400");
+    w->mcmcskip->ChangeValue("20");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    {
+        kiv::test::ModalAnswerer answers;
+        kiv::test::press(w->copyLoadButton);
+        kiv::test::press(w->mcmcGenerateButton);
+    }
+    const std::string whole = kiv::test::readWhole(dir.file("run.xml"));
+    const std::size_t cut = whole.find("<K>", whole.find("<Iteration>", whole.size() / 2));
+    ASSERT_NE(cut, std::string::npos);
+    const std::string folder = longFolder(dir.path());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + std::string(251, 'm') + ".xml";
+    kiv::test::writeWhole(path, whole.substr(0, cut));
+    kiv::test::typeInto(w->mcmcfile, "Filename: " + wxString::FromUTF8(path));
+
+    BoxWatcher watcher("WARNING: incomplete MCMC file", "incomplete_mcmc_long_name");
+    ASSERT_NE(watcher.display, nullptr);
+    kiv::test::press(w->mcmcReadPCM);
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(watcher.seen) << "the warning was not seen on the screen";
+    EXPECT_EQ(kiv::test::statusOf(w), "Status: MCMC read success (the file is incomplete)");
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_GT(watcher.rect.width, 0);
+    EXPECT_LE(watcher.rect.width, screen.x);
+    EXPECT_LE(watcher.rect.height, screen.y);
 }
 
 }  // namespace
