@@ -1,7 +1,10 @@
 // The error box as a user meets it after a failed read of a file with a long name in a long
 // folder path: the real box, shown by the toolkit, measured on the X server while it is up.
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -75,7 +78,7 @@ wxImage windowPixels(Display* display, const ShownWindow& window) {
 
 void saveScreenshot(const wxImage& image, const std::string& name) {
     const char* dir = std::getenv("KIV_SCREENSHOT_DIR");
-    if (dir == nullptr || *dir == '\0') return;
+    if (dir == nullptr || *dir == '\0' || name.empty()) return;
     image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
@@ -111,6 +114,10 @@ class BoxWatcher {
     Display* display = nullptr;
     bool seen = false;
     wxRect rect;
+    // When set, the box's text is copied as a user copies it (a click into the text,
+    // Ctrl+A, Ctrl+C) before the box is closed; copied holds what the clipboard then has.
+    bool copyText = false;
+    wxString copied;
 
   private:
     void look() {
@@ -122,7 +129,26 @@ class BoxWatcher {
         seen = true;
         rect = box.rect;
         saveScreenshot(windowPixels(display, box), picture);
-        requestClose(display, box.id);
+        if (!copyText) {
+            requestClose(display, box.id);
+            return;
+        }
+        wxUIActionSimulator user;
+        user.MouseMove(box.rect.x + 60, box.rect.y + 20);  // on the first line of text
+        user.MouseClick();
+        user.Char('a', wxMOD_CONTROL);
+        user.Char('c', wxMOD_CONTROL);
+        kiv::test::runLater(300, [this, box] {
+            copied = clipboardText();
+            requestClose(display, box.id);
+        });
+    }
+    static wxString clipboardText() {
+        wxTextDataObject text;
+        if (!wxTheClipboard->Open()) return "";
+        const bool got = wxTheClipboard->GetData(text);
+        wxTheClipboard->Close();
+        return got ? text.GetText() : "";
     }
     std::string title;
     std::string picture;
@@ -190,6 +216,39 @@ TEST(ErrorBoxWidth, AFailedReadOfALongNameInALongFolderFitsTheScreen) {
         EXPECT_GT(watcher.rect.width, 0);
         EXPECT_LE(watcher.rect.width, screen.x) << message;
         EXPECT_LE(watcher.rect.height, screen.y) << message;
+        kiv::test::pumpFor(50);
+    }
+}
+
+// What a user who copies the box's text gets: a path of ordinary folders and names exactly
+// as the message has it; a long name with the invisible breaks it was given.
+TEST(ErrorBoxWidth, CopiedTextIsTheMessageWithTheInvisibleBreaksOfLongNamesOnly) {
+    kiv::test::TempDir dir;
+    const std::string usual = dir.path() + "/north/run_1";
+    const std::string longest = longFolder(dir.path());
+    std::filesystem::create_directories(usual);
+    std::filesystem::create_directories(longest);
+    const std::string noRows = "#Cfactor 0.5\n";
+    const LongNameCase shortName{"usual", "copy_matrix_of_the_night.csv", noRows};
+    const LongNameCase longName{"longest", std::string(251, 'm') + ".csv", noRows};
+    MessageBoxReporter boxes;
+    struct CopyCase {
+        std::string message;
+        bool keepsBreaks;
+    };
+    for (const CopyCase& c : {CopyCase{failedReadMessage(usual, shortName), false},
+                              CopyCase{failedReadMessage(longest, longName), true}}) {
+        SCOPED_TRACE(c.message);
+        BoxWatcher watcher("Error", "");
+        ASSERT_NE(watcher.display, nullptr);
+        watcher.copyText = true;
+        boxes.showError(c.message);
+        ASSERT_TRUE(watcher.seen);
+        const wxString message = wxString::FromUTF8(c.message);
+        wxString withoutBreaks = watcher.copied;
+        const int breaks = withoutBreaks.Replace(wxString(wchar_t(0x200B)), "");
+        EXPECT_EQ(withoutBreaks, message);
+        EXPECT_EQ(breaks > 0, c.keepsBreaks) << breaks;
         kiv::test::pumpFor(50);
     }
 }
