@@ -14,6 +14,7 @@
 #include "gui/errorboundary.h"
 #include "gui/inputdata.h"
 #include "gui/mainwin.h"
+#include "gui/messagetext.h"
 #include "gui/progressdialog.h"
 #include "gui/wholedisplay.h"
 
@@ -281,7 +282,7 @@ void DataWindow::showNotice(const wxString& status) {
     const std::string& notice = inputdata->lastNotice();
     if (notice.empty()) return;
     setStatus(status);
-    wxMessageBox(wxString::FromUTF8(notice), "WARNING: incomplete MCMC file", wxOK | wxCENTRE,
+    wxMessageBox(kiv::messageBoxText(notice), "WARNING: incomplete MCMC file", wxOK | wxCENTRE,
                  this);
 }
 

@@ -8,9 +8,19 @@ namespace {
 // Enough for the last lines of any report; older text is dropped from the front.
 constexpr std::size_t kMostRecorded = 64 * 1024;
 
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The line's start and end, each about half of the longest line, with "..." between.
 std::string cutLine(const std::string& line) {
     if (line.size() <= ErrorRecorder::kLongestLine) return line;
-    return line.substr(0, ErrorRecorder::kLongestLine) + "...";
+    const std::size_t half = ErrorRecorder::kLongestLine / 2;
+    std::size_t headEnd = half;
+    while (headEnd > 0 && continuesCharacter(line[headEnd])) --headEnd;
+    std::size_t tailStart = line.size() - half;
+    while (tailStart < line.size() && continuesCharacter(line[tailStart])) ++tailStart;
+    return line.substr(0, headEnd) + "..." + line.substr(tailStart);
 }
 
 }  // namespace

@@ -14,12 +14,15 @@ class ErrorRecorder {
     ErrorRecorder(const ErrorRecorder&) = delete;
     ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
-    // The recorded text fit for a message box: without the final line break, each line cut
-    // to kLongestLine characters and only the last kMostLines lines (the reason a reader
-    // gives comes last), "..." standing for what was left out.
+    // The recorded text fit for a message box: without the final line break and only the
+    // last kMostLines lines (the reason a reader gives comes last), a line longer than
+    // kLongestLine bytes keeping its start and its end (where a reader gives its reason),
+    // "..." standing for what was left out. Cuts fall between UTF-8 characters.
     std::string text() const;
 
-    static constexpr std::size_t kLongestLine = 600;
+    // Holds a line naming a file of the longest name in a long folder path, with its
+    // reason.
+    static constexpr std::size_t kLongestLine = 2000;
     static constexpr std::size_t kMostLines = 12;
 
   private:

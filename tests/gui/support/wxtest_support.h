@@ -48,11 +48,18 @@ class ModalAnswerer : public wxModalDialogHook {
     int answer;
     std::function<void(wxDialog*)> act;
 
+    // A box's text as a user reads it: without the invisible break opportunities a
+    // message box is given (gui/messagetext.h).
+    static std::string asRead(wxString text) {
+        text.Replace(wxString(wchar_t(0x200B)), "");
+        return text.utf8_string();
+    }
+
   protected:
     int Enter(wxDialog* dialog) override {
         Seen s{dialog->GetTitle().utf8_string(), ""};
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            s.message = box->GetMessage().utf8_string();
+            s.message = asRead(box->GetMessage());
             seen.push_back(s);
             return answer;
         }
