@@ -11,10 +11,11 @@ run_packages=(
   libgsl-dev libeigen3-dev libspectra-dev libwxgtk3.2-dev
 )
 # What the tests, benchmarks and fuzzing add: window tests run on a private Xvfb, some with
-# openbox as their window manager, and type into real dialogs through xdotool.
+# openbox as their window manager, type into real dialogs through xdotool and read the
+# boxes they show through Xlib.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth openbox x11-utils xdotool libx11-dev
   locales
   clang libclang-rt-14-dev llvm
 )
