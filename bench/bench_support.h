@@ -28,6 +28,15 @@ inline double peakResidentMB() {
     return -1;
 }
 
+// The resident memory of the process now, in MB (VmRSS of /proc/self/status).
+inline double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
 // Starts the peak count afresh (writing 5 to clear_refs resets VmHWM).
 inline void resetPeak() {
     std::ofstream clear("/proc/self/clear_refs");

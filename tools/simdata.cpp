@@ -133,4 +133,46 @@ std::string plantedPopulations(const SimData& sim) {
     return text + "</Pop>";
 }
 
+namespace {
+
+std::string balancedSubtree(const std::vector<std::string>& names, std::size_t a, std::size_t b) {
+    if (b - a == 1) return names[a] + ":1e-05";
+    const std::size_t m = (a + b) / 2;
+    return "(" + balancedSubtree(names, a, m) + "," + balancedSubtree(names, m, b) + ")0.5:1e-05";
+}
+
+}  // namespace
+
+void writePlantedResultFile(std::ostream& out, const SimData& sim, int blocks,
+                            const std::string& dataFile) {
+    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+           "<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>0</burnin>\n"
+           "<mcmclength>"
+        << blocks << "</mcmclength>\n<skip>1</skip>\n<datafilename>" << dataFile
+        << "</datafilename>\n<copymodel>1</copymodel>\n</header>\n<comment></comment>\n";
+    const std::string pops = plantedPopulations(sim);
+    for (int b = 0; b < blocks; ++b)
+        out << "<Iteration>\n" << pops << "\n<Posterior>-1000</Posterior>\n<K>10</K>\n"
+            << "<alpha>1</alpha>\n<beta>1</beta>\n<delta>0.01</delta>\n<F>0.01</F>\n"
+            << "<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n<AccIndiv>0</AccIndiv>\n"
+            << "<AccHyper>0</AccHyper>\n<Number>" << b << "</Number>\n</Iteration>\n";
+    out << "</outputFile>\n";
+}
+
+void writePlantedTreeFile(std::ostream& out, const SimData& sim) {
+    int k = 0;
+    for (int g : sim.group) k = std::max(k, g + 1);
+    std::vector<std::vector<std::string>> groups(static_cast<std::size_t>(k));
+    for (std::size_t i = 0; i < sim.names.size(); ++i)
+        groups[static_cast<std::size_t>(sim.group[i])].push_back(sim.names[i]);
+    std::string tree = balancedSubtree(groups[0], 0, groups[0].size());
+    for (int g = 1; g < k; ++g) {
+        const auto& members = groups[static_cast<std::size_t>(g)];
+        tree = "(" + tree + "," + balancedSubtree(members, 0, members.size()) + ")0.5:1";
+    }
+    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<Iteration>\n"
+        << plantedPopulations(sim) << "\n</Iteration>\n<Tree>" << tree
+        << ":0;</Tree>\n</outputFile>\n";
+}
+
 }  // namespace kivsim

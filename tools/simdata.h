@@ -36,6 +36,13 @@ void writeFixedFile(std::ostream& out, const SimData& sim, int perGroup);
 // The planted partition as a population string: "<Pop>(A,B)(C)...</Pop>", one group after
 // another, each member by name.
 std::string plantedPopulations(const SimData& sim);
+// An MCMC result file of `blocks` iteration blocks, every one holding the planted partition,
+// whose header names dataFile as the data it was run on.
+void writePlantedResultFile(std::ostream& out, const SimData& sim, int blocks,
+                            const std::string& dataFile);
+// A tree file over the planted groups: each group a balanced subtree of its members, every
+// branch 1e-05 long, the groups joined one after another.
+void writePlantedTreeFile(std::ostream& out, const SimData& sim);
 
 }  // namespace kivsim
 

@@ -22,51 +22,6 @@
 
 namespace {
 
-// A balanced newick subtree over names [a, b), every branch 1e-05 long.
-std::string balanced(const std::vector<std::string>& names, std::size_t a, std::size_t b) {
-    if (b - a == 1) return names[a] + ":1e-05";
-    const std::size_t m = (a + b) / 2;
-    return "(" + balanced(names, a, m) + "," + balanced(names, m, b) + ")0.5:1e-05";
-}
-
-// The tree file of the planted populations: each a subtree of its members, the
-// populations joined one after another.
-std::string treeFile(const kivsim::SimData& sim, int k) {
-    std::vector<std::vector<std::string>> groups(static_cast<std::size_t>(k));
-    for (std::size_t i = 0; i < sim.names.size(); ++i)
-        groups[static_cast<std::size_t>(sim.group[i])].push_back(sim.names[i]);
-    std::string tree = balanced(groups[0], 0, groups[0].size());
-    for (int g = 1; g < k; ++g) {
-        const auto& members = groups[static_cast<std::size_t>(g)];
-        tree = "(" + tree + "," + balanced(members, 0, members.size()) + ")0.5:1";
-    }
-    std::string pops = "<Pop>";
-    for (const auto& members : groups) {
-        pops += "(";
-        for (std::size_t i = 0; i < members.size(); ++i) pops += (i ? "," : "") + members[i];
-        pops += ")";
-    }
-    pops += "</Pop>";
-    return "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<Iteration>\n" + pops +
-           "\n</Iteration>\n<Tree>" + tree + ":0;</Tree>\n</outputFile>\n";
-}
-
-// A result file of `blocks` iteration blocks, every one holding the planted partition.
-void writeResultFile(std::ostream& out, const kivsim::SimData& sim, int blocks) {
-    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
-           "<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>0</burnin>\n"
-           "<mcmclength>"
-        << blocks << "</mcmclength>\n<skip>1</skip>\n<datafilename>sim.csv</datafilename>\n"
-        << "<copymodel>1</copymodel>\n</header>\n<comment></comment>\n";
-    const std::string pops = kivsim::plantedPopulations(sim);
-    for (int b = 0; b < blocks; ++b)
-        out << "<Iteration>\n" << pops << "\n<Posterior>-1000</Posterior>\n<K>10</K>\n"
-            << "<alpha>1</alpha>\n<beta>1</beta>\n<delta>0.01</delta>\n<F>0.01</F>\n"
-            << "<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n<AccIndiv>0</AccIndiv>\n"
-            << "<AccHyper>0</AccHyper>\n<Number>" << b << "</Number>\n</Iteration>\n";
-    out << "</outputFile>\n";
-}
-
 void writeFiles(const std::string& dir, int n) {
     kivsim::SimOptions opts;
     opts.n = n;
@@ -76,16 +31,9 @@ void writeFiles(const std::string& dir, int n) {
     std::ofstream copy(dir + "/sim.csv");
     kivsim::writeCopyFile(copy, sim, 1.0);
     std::ofstream result(dir + "/mcmc.xml");
-    writeResultFile(result, sim, 100);
-    std::ofstream(dir + "/tree.xml") << treeFile(sim, opts.k);
-}
-
-double residentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
+    kivsim::writePlantedResultFile(result, sim, 100, "sim.csv");
+    std::ofstream tree(dir + "/tree.xml");
+    kivsim::writePlantedTreeFile(tree, sim);
 }
 
 }  // namespace
@@ -134,6 +82,6 @@ int main(int argc, char** argv) {
               << "peak MB after the copy file: " << afterCopy << "\n"
               << "peak MB after the coincidence (100 blocks): " << afterCoincidence << "\n"
               << "peak MB after the tree: " << afterTree << "\n"
-              << "resident MB at the end: " << residentMB() << std::endl;
+              << "resident MB at the end: " << kivbench::residentMB() << std::endl;
     return 0;
 }

@@ -1,8 +1,10 @@
-// Start-up on a settings file that names a copy matrix of N simulated individuals: how long
-// the user looks at no window, that is the seconds from the start until the main window is
-// first drawn, and until the workspace is loaded. Side by side: the settings file read before
-// the window is drawn (as start-up did), and start-up as it is now (the window drawn, then
-// the file read under its progress dialog). Runs under a display:
+// Start-up on a settings file that names a copy matrix of N simulated individuals, the
+// coincidence of 1000 MCMC samples and a tree: how long the user looks at no window, that
+// is the seconds from the start until the main window is first drawn, and until the
+// workspace is loaded. Side by side: the settings file read before the window is drawn (as
+// start-up did), and start-up as it is now (the window drawn, then the file read under its
+// progress dialog). Also the peak memory of such a workspace with the PCA window open.
+// Runs under a display:
 //   scripts/with-xvfb.sh build/kivgui_startup_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,9 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "gui/inputdata.h"
 #include "gui/kivgui.h"
 #include "gui/mainwin.h"
+#include "gui/pca.h"
 #include "gui/settings_io.h"
 #include "tools/simdata.h"
 
@@ -63,9 +67,12 @@ void pumpUntilPainted(const FirstPaint& paint) {
     }
 }
 
-// A settings file naming a data file of n individuals, written once per n.
-std::string settingsFileFor(int n) {
-    const std::string dir = "/tmp/kivgui_startup_bench_" + std::to_string(n);
+// A settings file naming a data file of n individuals in 10 planted groups, an MCMC result
+// file of `blocks` samples of them and their tree, all three in use; written once per n and
+// blocks.
+std::string settingsFileFor(int n, int blocks) {
+    const std::string dir =
+        "/tmp/kivgui_startup_bench_" + std::to_string(n) + "_" + std::to_string(blocks);
     const std::string settings = dir + "/s.xml";
     if (std::ifstream(settings)) return settings;
     std::system(("mkdir -p " + dir).c_str());
@@ -73,17 +80,30 @@ std::string settingsFileFor(int n) {
     opts.n = n;
     opts.k = 10;
     opts.seed = 7;
+    const kivsim::SimData sim = kivsim::simulate(opts);
     {
         std::ofstream data(dir + "/data.csv");
-        kivsim::writeCopyFile(data, kivsim::simulate(opts), 0.5);
+        kivsim::writeCopyFile(data, sim, 5);
+        std::ofstream mcmc(dir + "/mcmc.xml");
+        kivsim::writePlantedResultFile(mcmc, sim, blocks, dir + "/data.csv");
+        std::ofstream tree(dir + "/tree.xml");
+        kivsim::writePlantedTreeFile(tree, sim);
     }
     std::ofstream(settings) << "<kvgui_settings>\n<values>\n<copyfile>data.csv</copyfile>\n"
                             << "<copydir>" << dir << "</copydir>\n"
-                            << "<usingcopymat>1</usingcopymat>\n</values>\n"
+                            << "<mcmcfile>mcmc.xml</mcmcfile>\n<mcmcdir>" << dir << "</mcmcdir>\n"
+                            << "<mcmcburnin>0</mcmcburnin>\n<mcmcrunlength>" << blocks
+                            << "</mcmcrunlength>\n<mcmcskip>1</mcmcskip>\n"
+                            << "<treefile>tree.xml</treefile>\n<treedir>" << dir << "</treedir>\n"
+                            << "<usingcopymat>1</usingcopymat>\n<usingpcm>1</usingpcm>\n"
+                            << "<usingtree>1</usingtree>\n</values>\n"
                             << "<values2>\n</values2>\n<settings>\n</settings>\n"
                             << "</kvgui_settings>\n";
     return settings;
 }
+
+// The coincidence of 1000 samples, as start-up was timed on.
+const int kStartUpBlocks = 1000;
 
 void report(benchmark::State& state, Clock::time_point start, const FirstPaint& paint,
             Clock::time_point loaded) {
@@ -96,7 +116,7 @@ void report(benchmark::State& state, Clock::time_point start, const FirstPaint& 
 // As start-up was: the window shown, the settings file read at once, the window drawn when
 // the event loop next runs.
 void BM_StartUp_ReadBeforeDrawn(benchmark::State& state) {
-    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)));
+    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)), kStartUpBlocks);
     for (auto _ : state) {
         std::cout.setstate(std::ios::failbit);
         FirstPaint paint;
@@ -121,7 +141,7 @@ void BM_StartUp_ReadBeforeDrawn(benchmark::State& state) {
 
 // Start-up as it is: the window drawn first, then the file read under its progress dialog.
 void BM_StartUp_DrawnThenRead(benchmark::State& state) {
-    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)));
+    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)), kStartUpBlocks);
     for (auto _ : state) {
         std::cout.setstate(std::ios::failbit);
         FirstPaint paint;
@@ -139,6 +159,35 @@ void BM_StartUp_DrawnThenRead(benchmark::State& state) {
     }
 }
 
+// The peak memory of the program with a workspace of N individuals (copy file, the
+// coincidence of 100 samples, the tree) and the PCA window of its copy matrix open: the
+// process's peak from start-up until the PCA window is shown, and what stays resident.
+void BM_WorkspaceAndPcaWindow_PeakMemory(benchmark::State& state) {
+    const std::string settings = settingsFileFor(static_cast<int>(state.range(0)), 100);
+    for (auto _ : state) {
+        std::cout.setstate(std::ios::failbit);
+        kivbench::resetPeak();
+        kiv::CommandLineArgs args;
+        args.kivrafile = settings;
+        std::unique_ptr<SettingsIO> io;
+        KivMainWindow* window = startMainWindow(args, &io);
+        wxYield();
+        state.counters["workspace_peak_MB"] = kivbench::peakResidentMB();
+        PcaPlot* pca = openPcaPlot(window->getInputData(), window->getInputData2());
+        wxYield();
+        state.counters["with_pca_peak_MB"] = kivbench::peakResidentMB();
+        state.counters["resident_MB"] = kivbench::residentMB();
+        std::cout.clear();
+        if (pca != nullptr) pca->Destroy();
+        window->Destroy();
+        wxYield();
+    }
+}
+
+BENCHMARK(BM_WorkspaceAndPcaWindow_PeakMemory)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUp_ReadBeforeDrawn)
     ->Arg(2000)
     ->Arg(5000)
