@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kiv/data.h"
+#include "kiv/lgammabatch.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -142,16 +143,46 @@ bool MergeTables::thirdPart(int a, int b, int c, double bm, double lgbm, double 
     return true;
 }
 
+// The terms of thirdPart for every c, with the log gammas taken in one batch.
 bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     double bm = 0, lgbm = 0, lognm = 0;
     if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
-    double sum = 0, term = 0;
+    if (!(bm > 0) || !std::isfinite(bm)) return false;
+    const std::size_t count = static_cast<std::size_t>(K) * 2;
+    zbuf.resize(count);
+    lgbuf.resize(count);
+    for (int c = 0; c < K; ++c) {
+        const double x1 = x[at(a, c)] + x[at(b, c)];
+        const double x2 = xt[at(a, c)] + xt[at(b, c)];
+        // Pairs with nothing copied add 0; a valid argument stands in for them.
+        zbuf[2 * c] = x1 + beta[c];
+        zbuf[2 * c + 1] = x2 + bm;
+        if (c == a || c == b) zbuf[2 * c] = zbuf[2 * c + 1] = 1;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        if (!(zbuf[k] > 0) || !std::isfinite(zbuf[k])) return false;
+    lgammaBatch(zbuf.data(), lgbuf.data(), count);
+    double sum = 0, sz = 0;
     for (int c = 0; c < K; ++c) {
         if (c == a || c == b) continue;
-        if (!thirdPart(a, b, c, bm, lgbm, lognm, &term, size)) return false;
-        sum += term;
+        const double x1 = x[at(a, c)] + x[at(b, c)];
+        const double x2 = xt[at(a, c)] + xt[at(b, c)];
+        if (!(x1 == 0 && beta[c] > 0 && std::isfinite(beta[c]))) {
+            double lgb = lgbeta[c];
+            if (std::isnan(lgb) && !lg(beta[c], &lgb)) return false;
+            const double lgxb = lgbuf[2 * c];
+            sum += lgxb - lgb - x1 * logn[c];
+            // One unit more per log gamma for the difference of the batch from mylgamma.
+            sz += std::fabs(lgxb) + std::fabs(lgb) + std::fabs(x1 * logn[c]) + 1.0;
+        }
+        if (x2 != 0) {
+            const double lgxb = lgbuf[2 * c + 1];
+            sum += lgxb - lgbm - x2 * lognm;
+            sz += std::fabs(lgxb) + std::fabs(lgbm) + std::fabs(x2 * lognm) + 1.0;
+        }
     }
     *out = sum;
+    *size += sz;
     return std::isfinite(sum);
 }
 

@@ -53,6 +53,7 @@ class MergeTables {
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
+    mutable std::vector<double> zbuf, lgbuf;  // arguments and results of sumThird's batch
 };
 
 // The tables of the current merge step, and the third-population sums of every pair
