@@ -108,7 +108,14 @@ double carryTolerance(double post) {
 // it, when the highest score so far is top: the exact best lies within the tolerance of
 // top, and the block's exact posterior within the tolerance of post.
 bool mayBeBest(double post, bool exact, double top) {
+    if (!std::isfinite(post) || !std::isfinite(top)) return post >= top;
     return post + (exact ? 0 : carryTolerance(post)) + carryTolerance(top) >= top;
+}
+
+// The first block is the best until one scores strictly higher, which nothing does when
+// its posterior is not a number: then it is kept whatever follows.
+bool keepFirst(int block, double post) {
+    return block == 0 && std::isnan(post);
 }
 
 bool canCarry(const State& s) {
@@ -166,12 +173,14 @@ InfExtract2::InfExtract2(Data* d, KvXml* reader, std::vector<double> bvec, doubl
         }
         const bool higher = current.post > top;
         top = std::max(top, current.post);
-        if (mayBeBest(current.post, current.exact, top)) near.push_back(std::move(current));
+        if (keepFirst(current.block, current.post) || mayBeBest(current.post, current.exact, top))
+            near.push_back(std::move(current));
         if (higher) {
             // Blocks that can no longer be the best are let go.
             std::vector<Near> kept;
             for (Near& n : near)
-                if (mayBeBest(n.post, n.exact, top)) kept.push_back(std::move(n));
+                if (keepFirst(n.block, n.post) || mayBeBest(n.post, n.exact, top))
+                    kept.push_back(std::move(n));
             near.swap(kept);
         }
         reader->getLine();

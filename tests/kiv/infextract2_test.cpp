@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -215,6 +216,27 @@ TEST(BestBlockCarried, PicksWhatWholeStatesPick) {
     EXPECT_EQ(carried.rescored, whole.rescored);
     EXPECT_EQ(carried.partition, whole.partition);
     EXPECT_EQ(carried.draws, whole.draws);
+}
+
+// Blocks that put an ignored super individual with other rows score minus infinity: the
+// first such block stays the best, carried or not.
+TEST(BestBlockCarried, BlocksWithoutAFinitePosteriorKeepTheFirst) {
+    std::unique_ptr<Data> d = test::matrixData(test::countMatrix(6, 3), test::letterNames(6));
+    testing::internal::CaptureStdout();
+    d->makeSuper("*S(A,B)");
+    testing::internal::GetCapturedStdout();
+    ScratchFile file("minusinf",
+                     test::resultText({"(S,C)(D,E,F)", "(S,D)(C,E,F)", "(S,E,F)(C,D)"}));
+    for (bool carried : {false, true}) {
+        test::seedGenerator(1);
+        KvXml reader(file.path);
+        InfExtract2::Options how;
+        how.carriedSums = carried;
+        InfExtract2 e(d.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1, 1,
+                      how);
+        EXPECT_EQ(e.bestIndex(), 0) << carried;
+        EXPECT_EQ(e.bestPosterior(), -std::numeric_limits<double>::infinity()) << carried;
+    }
 }
 
 TEST(BestBlockCarried, ProgressCountsTheBlocksAndCanStop) {

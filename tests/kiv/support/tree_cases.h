@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct TreeCase {
     int startpops;  // populations the sampler starts from (0: one per row)
     long burnin, length, skip;
 };
+
+// Test names and messages show the case by its name.
+inline void PrintTo(const TreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // N = 1000 for every tree type, with and without super individuals, and one case that
 // starts from many populations.
