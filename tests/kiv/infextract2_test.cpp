@@ -245,6 +245,7 @@ TEST(BestBlockCarried, ProgressCountsTheBlocksAndCanStop) {
         test::resultText({"(A,B)(C,D,E,F)", "(A,B,C)(D,E,F)", "(A)(B,C,D,E,F)"});
     ScratchFile file("progress", text);
     for (bool carried : {false, true}) {
+        test::seedGenerator(2);
         std::vector<int> seen;
         InfExtract2::Options how;
         how.carriedSums = carried;
