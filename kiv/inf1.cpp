@@ -87,6 +87,7 @@ Inf1::Inf1(Inf1&& other) noexcept
       copyscores(other.copyscores),
       cache(std::move(other.cache)),
       incrementalrule(other.incrementalrule),
+      batchedscoring(other.batchedscoring),
       progress(std::move(other.progress)),
       progressfrom(other.progressfrom),
       progressto(other.progressto),
@@ -118,6 +119,7 @@ Inf1& Inf1::operator=(Inf1&& other) noexcept {
     copyscores = other.copyscores;
     cache = std::move(other.cache);
     incrementalrule = other.incrementalrule;
+    batchedscoring = other.batchedscoring;
     rulerates.reset();
     progress = std::move(other.progress);
     progressfrom = other.progressfrom;

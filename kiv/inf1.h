@@ -109,6 +109,8 @@ class Inf1 {
     // over the whole matrix once per climb and then, after each merge, for the merged
     // population alone, which gives the same values; off, over the whole matrix every time.
     void setIncrementalSuperRule(bool on) { incrementalrule = on; }
+    // The scoring by change takes its log gammas in batches (the default) or one by one.
+    void setBatchedMergeScoring(bool on) { batchedscoring = on; }
     // Told how far the climb of mergeHillClimb (stopattop off) has come: the share of the
     // merges made, from `from` to `to` percent. A false answer stops the climb by throwing
     // TreeStopped; the builder is then left part-way and is to be discarded.
@@ -205,6 +207,7 @@ class Inf1 {
     // What the scoring by change keeps from one merge step to the next.
     std::unique_ptr<MergeCache, MergeCacheDeleter> cache;
     bool incrementalrule = true;
+    bool batchedscoring = true;
     // The rule's table while mergeHillClimb runs; null outside it.
     std::unique_ptr<SuperRuleRates, MergeCacheDeleter> rulerates;
     TreeProgress progress;

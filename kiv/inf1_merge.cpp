@@ -120,6 +120,7 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
     Choice ch;
     ch.post = curpost;
     if (!cache) cache.reset(new MergeCache());
+    cache->setBatched(batchedscoring);
     if (!cache->begin(*state)) return ch;
     const size_t count = c.first.size();
     std::vector<double> approx(count, 0.0), tol(count, 0.0);

@@ -143,8 +143,22 @@ bool MergeTables::thirdPart(int a, int b, int c, double bm, double lgbm, double 
     return true;
 }
 
+bool MergeTables::sumThirdOneByOne(int a, int b, double* out, double* size) const {
+    double bm = 0, lgbm = 0, lognm = 0;
+    if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
+    double sum = 0, term = 0;
+    for (int c = 0; c < K; ++c) {
+        if (c == a || c == b) continue;
+        if (!thirdPart(a, b, c, bm, lgbm, lognm, &term, size)) return false;
+        sum += term;
+    }
+    *out = sum;
+    return std::isfinite(sum);
+}
+
 // The terms of thirdPart for every c, with the log gammas taken in one batch.
 bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
+    if (!batched) return sumThirdOneByOne(a, b, out, size);
     double bm = 0, lgbm = 0, lognm = 0;
     if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
     if (!(bm > 0) || !std::isfinite(bm)) return false;
@@ -208,6 +222,7 @@ bool MergeTables::unchangedBesides(const MergeTables& after, int keepin, int los
 
 bool MergeCache::begin(const State& s) {
     MergeTables fresh;
+    fresh.setBatched(batched);
     if (!fresh.prepare(s)) {
         forget();
         return false;

@@ -94,6 +94,7 @@ struct TreeRun {
     int treescale = 0;
     long hcsteps = 0;
     bool fixK = false;
+    bool batchedscoring = true;
     TreeProgress progress;
     int blockshare = 100;  // percent of the driver's progress taken by the best block
     int shown = -1;
@@ -129,6 +130,7 @@ int averageCoincidence(Data* d, const std::string& kv, bool verbose) {
 std::unique_ptr<State> afterMergeClimb(TreeRun& run, std::unique_ptr<State> from) {
     Inf1 builder(run.d, from.release(), run.dlength, run.datainference, run.verbose, run.testmax,
                  run.treescale);
+    builder.setBatchedMergeScoring(run.batchedscoring);
     try {
         builder.mergeHillClimb(nullptr, true, 0);
     } catch (const std::string& msg) {
@@ -247,6 +249,7 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
     run.hcsteps = hcsteps;
     run.fixK = fixK;
     run.progress = how.progress;
+    run.batchedscoring = how.batchedScoring;
     std::unique_ptr<State> start;
     if (havefullxmlinput) {
         KvXml reader(kv);
@@ -287,6 +290,7 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
     auto tree = std::make_unique<Inf1>(d, start.release(), dlength, datainference, verbose,
                                        run.testmax, treescale);
     tree->setIncrementalSuperRule(how.incrementalRule);
+    tree->setBatchedMergeScoring(how.batchedScoring);
     if (!tell(run, 100)) throw TreeStopped{};
     return tree;
 }

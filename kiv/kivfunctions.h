@@ -56,6 +56,8 @@ struct TreeBuildOptions {
     // The super-individual rule of the climbs is brought up to date for the populations a
     // merge made, not worked out again over the whole matrix.
     bool incrementalRule = true;
+    // The climbs score merges with the log gammas taken in batches.
+    bool batchedScoring = true;
     // Told how far the driver has come (0 to 100); false stops it with TreeStopped.
     TreeProgress progress;
 
@@ -64,6 +66,7 @@ struct TreeBuildOptions {
         o.carriedBlockSums = false;
         o.findFirstBlock = false;
         o.incrementalRule = false;
+        o.batchedScoring = false;
         return o;
     }
 };
