@@ -107,14 +107,21 @@ Prepared& prepared(const Case& c) {
     return p;
 }
 
+struct Counts {
+    int startpops = 0;
+    long bychange = 0, oncopies = 0;
+};
+
 // One whole tree build, as InputData::generateTree runs it.
-void buildTree(const Prepared& p, int treetype, const kiv::TreeBuildOptions& how, int* startpops) {
+void buildTree(const Prepared& p, int treetype, const kiv::TreeBuildOptions& how, Counts* n) {
     kiv::Data copy(p.data.get());
     std::unique_ptr<kiv::Inf1> tree =
         kiv::mergeTree(treetype, &copy, p.resultfile, 10000, 10000, 1.0, 4.0, kPrior, -1, 1,
                        nullptr, nullptr, true, false, 0, false, how);
-    *startpops = tree->getState()->getP();
+    n->startpops = tree->getState()->getP();
     tree->mergeHillClimb(nullptr, false, 1);
+    n->bychange = tree->stepsScoredByChange();
+    n->oncopies = tree->candidatesScoredOnCopies();
     kiv::KvXml reader(p.resultfile);
     kiv::InfExtract3 support(p.data.get(), &reader, tree->getNodes(), false);
     benchmark::DoNotOptimize(tree->getRoot());
@@ -125,13 +132,16 @@ void generateTree(benchmark::State& st, const Case& c, bool after) {
     Prepared& p = prepared(c);
     kiv::TreeBuildOptions how =
         after ? kiv::TreeBuildOptions() : kiv::TreeBuildOptions::asFirstWritten();
-    int startpops = 0;
+    Counts n;
     for (auto _ : st) {
         Quiet quiet;
         kivbench::quietGenerator(4294967295UL);
-        buildTree(p, treetype, how, &startpops);
+        buildTree(p, treetype, how, &n);
     }
-    st.counters["start_pops"] = startpops;
+    st.counters["start_pops"] = n.startpops;
+    // Merge steps of the final climb scored by the change, and candidates scored on copies.
+    st.counters["steps_by_change"] = static_cast<double>(n.bychange);
+    st.counters["scored_on_copies"] = static_cast<double>(n.oncopies);
 }
 
 const Case kMany{2000, 40, 802, 10};

@@ -85,20 +85,67 @@ bool MergeTables::prepare(const State& s) {
         h[a] = lgs - lgsr;
         total += std::fabs(lgs) + std::fabs(lgsr);
         const double diag = s.getBeta(a, a);
-        for (int b = 0; b < K; ++b) {
-            const double xv = s.sumXab(a, b, true);
-            x[at(a, b)] = xv;
-            xt[at(b, a)] = xv;
-            const double m = n[b] - (a == b ? 1 : 0);
-            if (m <= 0) continue;
-            double term = 0;
-            const bool ok = a == b ? pairTerm(xv, diag, kNaN, std::log(m), &term, &total)
-                                   : pairTerm(xv, beta[b], lgbeta[b], logn[b], &term, &total);
-            if (!ok) return false;
-            f[at(a, b)] = term;
-            rowf[a] += term;
-            colf[b] += term;
+        if (!(batched ? rowTerms(s, a, diag) : rowTermsOneByOne(s, a, diag))) return false;
+    }
+    return true;
+}
+
+bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {
+    for (int b = 0; b < K; ++b) {
+        const double xv = s.sumXab(a, b, true);
+        x[at(a, b)] = xv;
+        xt[at(b, a)] = xv;
+        const double m = n[b] - (a == b ? 1 : 0);
+        if (m <= 0) continue;
+        double term = 0;
+        const bool ok = a == b ? pairTerm(xv, diag, kNaN, std::log(m), &term, &total)
+                               : pairTerm(xv, beta[b], lgbeta[b], logn[b], &term, &total);
+        if (!ok) return false;
+        f[at(a, b)] = term;
+        rowf[a] += term;
+        colf[b] += term;
+    }
+    return true;
+}
+
+// The pair terms of row a as pairTerm gives them, with the log gammas in one batch; it
+// fails where pairTerm fails.
+bool MergeTables::rowTerms(const State& s, int a, double diag) {
+    zbuf.resize(static_cast<std::size_t>(K));
+    lgbuf.resize(zbuf.size());
+    std::vector<char> need(zbuf.size(), 0);
+    double lgdiag = kNaN;
+    for (int b = 0; b < K; ++b) {
+        const double xv = s.sumXab(a, b, true);
+        x[at(a, b)] = xv;
+        xt[at(b, a)] = xv;
+        const double bb = a == b ? diag : beta[b];
+        zbuf[b] = 1;  // a valid argument for the pairs that need none
+        if (n[b] - (a == b ? 1 : 0) <= 0) continue;
+        if (xv == 0 && bb > 0 && std::isfinite(bb)) continue;
+        const double z = xv + bb;
+        if (!(z > 0) || !std::isfinite(z)) return false;
+        if (a == b) {
+            if (!lg(diag, &lgdiag)) return false;
+        } else if (std::isnan(lgbeta[b])) {
+            return false;  // beta[b] is not a value a log gamma can take
         }
+        zbuf[b] = z;
+        need[b] = 1;
+    }
+    lgammaApprox(zbuf.data(), lgbuf.data(), zbuf.size());
+    for (int b = 0; b < K; ++b) {
+        if (!need[b]) continue;
+        const double xv = x[at(a, b)];
+        const double lgb = a == b ? lgdiag : lgbeta[b];
+        const double logm = a == b ? std::log(n[b] - 1) : logn[b];
+        const double term = lgbuf[b] - lgb - xv * logm;
+        if (!std::isfinite(term)) return false;
+        // One unit more for the difference of the batch from mylgamma.
+        total += std::fabs(lgbuf[b]) + std::fabs(lgb) + std::fabs(xv * logm) + 1.0;
+        f[at(a, b)] = term;
+        rowf[a] += term;
+        colf[b] += term;
     }
     return true;
 }
@@ -175,7 +222,7 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     }
     for (std::size_t k = 0; k < count; ++k)
         if (!(zbuf[k] > 0) || !std::isfinite(zbuf[k])) return false;
-    lgammaBatch(zbuf.data(), lgbuf.data(), count);
+    lgammaApprox(zbuf.data(), lgbuf.data(), count);
     double sum = 0, sz = 0;
     for (int c = 0; c < K; ++c) {
         if (c == a || c == b) continue;

@@ -50,6 +50,8 @@ class MergeTables {
                          double* size);
     static bool lg(double z, double* out);
     bool sumThirdOneByOne(int a, int b, double* out, double* size) const;
+    bool rowTerms(const State& s, int a, double diag);
+    bool rowTermsOneByOne(const State& s, int a, double diag);
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
 
     int K = 0;
