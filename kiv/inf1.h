@@ -210,6 +210,9 @@ class Inf1 {
     bool batchedscoring = true;
     // The rule's table while mergeHillClimb runs; null outside it.
     std::unique_ptr<SuperRuleRates, MergeCacheDeleter> rulerates;
+    // The exact posterior of the partition, while a climb under the rule knows it.
+    bool knownpost = false;
+    double lastpost = 0;
     TreeProgress progress;
     int progressfrom = 0, progressto = 100, progressshown = -1;
 };

@@ -170,8 +170,11 @@ void Inf1::switchSuperRuleOn() {
         state->setSuperIndivRule(true);
         return;
     }
-    if (!rulerates->built()) rulerates->build(*state);
-    rulerates->apply(state);
+    if (!rulerates->built()) {
+        rulerates->build(*state);
+        knownpost = false;
+    }
+    if (rulerates->apply(state)) knownpost = false;
 }
 
 void Inf1::setProgress(TreeProgress p, int from, int to) {
@@ -195,7 +198,11 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     checkMergeable("doBestMerge");
     if (mmax == 0) refuseTestMax(mmax);
     if (treemodification > 0) switchSuperRuleOn();
-    const double prevpost = state->posteriorProb(nullptr);
+    // Inside a climb under the rule the posterior of the partition is known from the step
+    // before as long as the rule has capped nothing since: the merged copy that step scored
+    // was made by the same operations as the partition.
+    const bool reuse = rulerates && knownpost;
+    const double prevpost = reuse ? lastpost : state->posteriorProb(nullptr);
     const Candidates c = listCandidates(mmax);
     const double curpost = stopattop ? prevpost : kNoScore;
     if (!(initheight >= -DBL_MAX)) initheight = prevpost;
@@ -234,6 +241,8 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
                   << "-" << nineDigits(prevpost) << "=" << nineDigits(ch.post - prevpost)
                   << std::endl;
     joinMerged(a, b, ch.post, prevpost, stopattop);
+    lastpost = ch.post;
+    knownpost = rulerates != nullptr;
     return true;
 }
 
@@ -274,6 +283,7 @@ void Inf1::mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodific
         ~RuleTable() { owner->rulerates.reset(); }
     } ruletable{this};
     if (incrementalrule && treemodification > 0) rulerates.reset(new SuperRuleRates());
+    knownpost = false;
     if (state->getP() != 1) {
         long c1 = 0;
         bool going = true;
@@ -322,6 +332,7 @@ void Inf1::doHyperParameterMaximisation(int numsteps) {
     std::unique_ptr<State> updated(new State(*sampler.getState()));
     if (cache) cache->forget();
     if (rulerates) rulerates->forget();
+    knownpost = false;
     delete state;
     state = updated.release();
 }

@@ -65,13 +65,14 @@ double SuperRuleRates::highestOf(int a) const {
     return highest;
 }
 
-void SuperRuleRates::apply(State* s) {
+bool SuperRuleRates::apply(State* s) {
     if (s->getP() != static_cast<int>(slot.size()))
         throw std::string("SuperRuleRates: the table does not fit the partition!");
     std::vector<double> rate(slot.size(), 0.0);
     for (int a : pending) rate[a] = highestOf(a);
-    s->applySuperIndivRule(rate, pending);
+    const bool capped = s->applySuperIndivRule(rate, pending);
     pending.clear();
+    return capped;
 }
 
 void SuperRuleRates::forget() {

@@ -24,8 +24,9 @@ class SuperRuleRates {
     bool built() const { return !slot.empty(); }
     // The partition merged keep < lost (keep stays, lost goes, as State::merge does).
     void merged(int keep, int lost);
-    // Applies the rule to the populations not ruled since they were made.
-    void apply(State* s);
+    // Applies the rule to the populations not ruled since they were made; true when it
+    // capped a value.
+    bool apply(State* s);
     void forget();
 
   private:

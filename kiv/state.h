@@ -201,8 +201,9 @@ class State {
     // The rule switched on for the populations pops alone, with maxrate holding one rate per
     // population. Once the rule has been applied to every population, applying it again to
     // one that has not changed since leaves every value as it is, so after merges it is
-    // enough to apply it to the populations the merges made.
-    void applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops);
+    // enough to apply it to the populations the merges made. True when a value was capped
+    // (the matrix, block sums or row-sum totals may then have changed).
+    bool applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops);
     void addCoincidence(std::vector<std::vector<double>>* vecin) const;
 
     // Population string and result-file blocks.
@@ -340,7 +341,7 @@ class State {
     void drawLengthAndCountParams();
     void rebuildBlockSums(bool traceGammaPairs);
     void rebuildRowSumTotals();
-    void capPopulation(int a, double maxa);
+    bool capPopulation(int a, double maxa);
     void checkPopIndex(int pop, const char* where) const;
     void checkLengthMatrix() const;
 

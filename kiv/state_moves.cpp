@@ -269,21 +269,23 @@ std::vector<double> State::superRuleRates() const {
     return maxrate;
 }
 
-void State::applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops) {
+bool State::applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops) {
     dropSamplerCaches();
     const int P = getP();
     if (static_cast<int>(maxrate.size()) != P)
         throw std::string("Error in applySuperIndivRule: one rate per population is needed!");
     diagmod.assign(P, 0.0);
     epopsize.assign(P, 0.0);
+    bool capped = false;
     for (int a : pops) {
         checkPopIndex(a, "Error in applySuperIndivRule");
-        capPopulation(a, maxrate[a]);
+        if (capPopulation(a, maxrate[a])) capped = true;
     }
+    return capped;
 }
 
 // Caps the copying among a's own rows at maxa per pair of represented individuals.
-void State::capPopulation(int a, double maxa) {
+bool State::capPopulation(int a, double maxa) {
     const std::vector<int>& popa = indinp[a];
     bool capped = false;
     for (int r : popa) {
@@ -301,6 +303,7 @@ void State::capPopulation(int a, double maxa) {
         blocks.at(LayerX, a, a) = calcSumXab(a, a, true);
         poprowsum[a] = calcSumXa(a);
     }
+    return capped;
 }
 
 void State::addCoincidence(std::vector<std::vector<double>>* vecin) const {
