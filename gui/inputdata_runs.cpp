@@ -153,12 +153,15 @@ bool InputData::buildTree(RunProgress* progress) {
         auto copy = std::make_unique<kiv::Data>(d.get());
         progress->update(0);
         const std::vector<double> bvec = defaultPrior(mcmcconst);
+        // The driver's progress takes the first half, the climb's merges the second.
+        kiv::TreeBuildOptions how;
+        how.progress = [progress](int percent) { return progress->update(percent / 2); };
         std::unique_ptr<kiv::Inf1> fresh = kiv::mergeTree(
             treetype, copy.get(), path, treetestmax, treehillclimbsteps, mcmcconst, kBetaModel,
-            bvec, kDataInference, kModelType, nullptr, nullptr, true, false, 0, false);
-        progress->update(50);
+            bvec, kDataInference, kModelType, nullptr, nullptr, true, false, 0, false, how);
         auto best = std::make_unique<kiv::State>(fresh->getState());
         best->setData(d.get());
+        fresh->setProgress([progress](int percent) { return progress->update(percent); }, 50, 100);
         fresh->mergeHillClimb(nullptr, false, 1);
         progress->update(100);
         {
@@ -170,6 +173,10 @@ bool InputData::buildTree(RunProgress* progress) {
         fresh->printTree(&std::cout, true);
         installTree(std::move(fresh), std::move(best), std::move(copy));
         treemade = true;
+    } catch (const kiv::TreeStopped&) {
+        std::cout << "tree generation stopped: the data set is unchanged" << std::endl;
+        stopped = true;
+        return false;
     } catch (const std::string& e) {
         std::cerr << e << std::endl;
         return false;

@@ -85,7 +85,13 @@ Inf1::Inf1(Inf1&& other) noexcept
       fastscoring(other.fastscoring),
       changesteps(other.changesteps),
       copyscores(other.copyscores),
-      cache(std::move(other.cache)) {
+      cache(std::move(other.cache)),
+      incrementalrule(other.incrementalrule),
+      batchedscoring(other.batchedscoring),
+      progress(std::move(other.progress)),
+      progressfrom(other.progressfrom),
+      progressto(other.progressto),
+      progressshown(other.progressshown) {
     other.state = nullptr;
     other.root = nullptr;
     other.nodes.clear();
@@ -112,6 +118,13 @@ Inf1& Inf1::operator=(Inf1&& other) noexcept {
     changesteps = other.changesteps;
     copyscores = other.copyscores;
     cache = std::move(other.cache);
+    incrementalrule = other.incrementalrule;
+    batchedscoring = other.batchedscoring;
+    rulerates.reset();
+    progress = std::move(other.progress);
+    progressfrom = other.progressfrom;
+    progressto = other.progressto;
+    progressshown = other.progressshown;
     other.state = nullptr;
     other.root = nullptr;
     other.nodes.clear();

@@ -1,6 +1,7 @@
 #ifndef KIV_INF1_H
 #define KIV_INF1_H
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -13,9 +14,18 @@ class KvXml;
 class MergeCache;
 class Node;
 class State;
+class SuperRuleRates;
+
+// Told how far a tree build has come, in percent (0 to 100, rising); returns false to stop
+// the build, which then throws TreeStopped.
+using TreeProgress = std::function<bool(int percent)>;
+
+// Thrown by a build that its TreeProgress asked to stop: nothing is wrong with the data.
+struct TreeStopped {};
 
 struct MergeCacheDeleter {
     void operator()(MergeCache* c) const;
+    void operator()(SuperRuleRates* r) const;
 };
 
 // Builds a binary tree over the populations of a partition. First every population's
@@ -95,6 +105,16 @@ class Inf1 {
     // Off, every candidate is scored on a merged copy. The change is used only for the
     // application's model (beta model 4, copy counts only, plain form) and without traces.
     void setFastMergeScoring(bool on) { fastscoring = on; }
+    // The super-individual rule inside mergeHillClimb. On (the default) it is worked out
+    // over the whole matrix once per climb and then, after each merge, for the merged
+    // population alone, which gives the same values; off, over the whole matrix every time.
+    void setIncrementalSuperRule(bool on) { incrementalrule = on; }
+    // The scoring by change takes its log gammas in batches (the default) or one by one.
+    void setBatchedMergeScoring(bool on) { batchedscoring = on; }
+    // Told how far the climb of mergeHillClimb (stopattop off) has come: the share of the
+    // merges made, from `from` to `to` percent. A false answer stops the climb by throwing
+    // TreeStopped; the builder is then left part-way and is to be discarded.
+    void setProgress(TreeProgress p, int from = 0, int to = 100);
     bool getFastMergeScoring() const { return fastscoring; }
     // How many merge steps of this builder were scored by the change, and how many
     // candidates were scored on a merged copy of the state in all.
@@ -158,6 +178,8 @@ class Inf1 {
     double exactMergedPosterior(int a, int b);
     bool skipPair(int a, int b) const;
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
+    void switchSuperRuleOn();
+    void tellProgress(long made, long total);
     void checkSplittable(const char* where) const;
     bool anyPopulationSplittable() const;
     void rebuildSkeleton();
@@ -184,6 +206,15 @@ class Inf1 {
     long copyscores = 0;
     // What the scoring by change keeps from one merge step to the next.
     std::unique_ptr<MergeCache, MergeCacheDeleter> cache;
+    bool incrementalrule = true;
+    bool batchedscoring = true;
+    // The rule's table while mergeHillClimb runs; null outside it.
+    std::unique_ptr<SuperRuleRates, MergeCacheDeleter> rulerates;
+    // The exact posterior of the partition, while a climb under the rule knows it.
+    bool knownpost = false;
+    double lastpost = 0;
+    TreeProgress progress;
+    int progressfrom = 0, progressto = 100, progressshown = -1;
 };
 
 // Reads a tree file: the partition from its "Pop" element and the tree from its "Tree"

@@ -17,6 +17,7 @@
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/inf1_mergescore.h"
+#include "kiv/inf1_superrule.h"
 #include "kiv/infmcmc.h"
 #include "kiv/node.h"
 #include "kiv/rng.h"
@@ -119,6 +120,7 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
     Choice ch;
     ch.post = curpost;
     if (!cache) cache.reset(new MergeCache());
+    cache->setBatched(batchedscoring);
     if (!cache->begin(*state)) return ch;
     const size_t count = c.first.size();
     std::vector<double> approx(count, 0.0), tol(count, 0.0);
@@ -157,11 +159,50 @@ void MergeCacheDeleter::operator()(MergeCache* c) const {
     delete c;
 }
 
+void MergeCacheDeleter::operator()(SuperRuleRates* r) const {
+    delete r;
+}
+
+// Inside a climb the rule's table carries over from merge to merge; elsewhere the rule is
+// worked out over the whole matrix.
+void Inf1::switchSuperRuleOn() {
+    if (!rulerates) {
+        state->setSuperIndivRule(true);
+        return;
+    }
+    if (!rulerates->built()) {
+        rulerates->build(*state);
+        knownpost = false;
+    }
+    if (rulerates->apply(state)) knownpost = false;
+}
+
+void Inf1::setProgress(TreeProgress p, int from, int to) {
+    progress = std::move(p);
+    progressfrom = from;
+    progressto = to;
+    progressshown = -1;
+}
+
+void Inf1::tellProgress(long made, long total) {
+    if (!progress || total <= 0) return;
+    const int percent =
+        progressfrom + static_cast<int>((progressto - progressfrom) * static_cast<double>(made) /
+                                        static_cast<double>(total));
+    if (percent <= progressshown) return;
+    progressshown = percent;
+    if (!progress(percent)) throw TreeStopped{};
+}
+
 bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     checkMergeable("doBestMerge");
     if (mmax == 0) refuseTestMax(mmax);
-    if (treemodification > 0) state->setSuperIndivRule(true);
-    const double prevpost = state->posteriorProb(nullptr);
+    if (treemodification > 0) switchSuperRuleOn();
+    // Inside a climb under the rule the posterior of the partition is known from the step
+    // before as long as the rule has capped nothing since: the merged copy that step scored
+    // was made by the same operations as the partition.
+    const bool reuse = rulerates && knownpost;
+    const double prevpost = reuse ? lastpost : state->posteriorProb(nullptr);
     const Candidates c = listCandidates(mmax);
     const double curpost = stopattop ? prevpost : kNoScore;
     if (!(initheight >= -DBL_MAX)) initheight = prevpost;
@@ -193,12 +234,15 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     checkLinkable(a, b, true, &fi, &fj);  // refuses before the partition changes
     // The merged partition keeps the rule's bookkeeping: it was merged while the rule was on.
     state->merge(a, b);
+    if (rulerates && rulerates->built()) rulerates->merged(std::min(a, b), std::max(a, b));
     if (done) cache->merged(*state, std::min(a, b), std::max(a, b));
     if (verbose)
         std::cout << "Merging " << a << " and " << b << " with posterior " << nineDigits(ch.post)
                   << "-" << nineDigits(prevpost) << "=" << nineDigits(ch.post - prevpost)
                   << std::endl;
     joinMerged(a, b, ch.post, prevpost, stopattop);
+    lastpost = ch.post;
+    knownpost = rulerates != nullptr;
     return true;
 }
 
@@ -233,11 +277,21 @@ void Inf1::mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodific
     const int G = data->numIgnore();
     const long numints = stopattop ? 0 : static_cast<long>(state->getP()) - G - 1;
     initheight = -std::numeric_limits<double>::infinity();
+    // The rule's table lives for this climb only.
+    struct RuleTable {
+        Inf1* owner;
+        ~RuleTable() { owner->rulerates.reset(); }
+    } ruletable{this};
+    if (incrementalrule && treemodification > 0) rulerates.reset(new SuperRuleRates());
+    knownpost = false;
     if (state->getP() != 1) {
         long c1 = 0;
         bool going = true;
         while (going) {
-            if (!stopattop) statusOut(c1, numints);
+            if (!stopattop) {
+                statusOut(c1, numints);
+                tellProgress(c1, numints);
+            }
             const bool made = doBestMerge(test_max, stopattop, treemodification);
             if (verbose) {
                 std::cout << (made ? "Merge attempt successful." : "Merging finished.") << std::endl
@@ -247,12 +301,13 @@ void Inf1::mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodific
             }
             going = made && state->getP() != G + 1;
             if (treemodification > 0) {
-                if (going) state->setSuperIndivRule(true);
+                if (going) switchSuperRuleOn();
                 if (treemodification == 2) doHyperParameterMaximisation(100);
             }
             ++c1;
         }
     }
+    if (!stopattop) tellProgress(numints, numints);
     if (fileout) printTree(fileout, true);
     if (treemodification > 0) state->setSuperIndivRule(false);
 }
@@ -276,6 +331,8 @@ void Inf1::doHyperParameterMaximisation(int numsteps) {
     for (int i = 0; i < numsteps; ++i) sampler.moveHyper(true);
     std::unique_ptr<State> updated(new State(*sampler.getState()));
     if (cache) cache->forget();
+    if (rulerates) rulerates->forget();
+    knownpost = false;
     delete state;
     state = updated.release();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kiv/data.h"
+#include "kiv/lgammabatch.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -84,20 +85,67 @@ bool MergeTables::prepare(const State& s) {
         h[a] = lgs - lgsr;
         total += std::fabs(lgs) + std::fabs(lgsr);
         const double diag = s.getBeta(a, a);
-        for (int b = 0; b < K; ++b) {
-            const double xv = s.sumXab(a, b, true);
-            x[at(a, b)] = xv;
-            xt[at(b, a)] = xv;
-            const double m = n[b] - (a == b ? 1 : 0);
-            if (m <= 0) continue;
-            double term = 0;
-            const bool ok = a == b ? pairTerm(xv, diag, kNaN, std::log(m), &term, &total)
-                                   : pairTerm(xv, beta[b], lgbeta[b], logn[b], &term, &total);
-            if (!ok) return false;
-            f[at(a, b)] = term;
-            rowf[a] += term;
-            colf[b] += term;
+        if (!(batched ? rowTerms(s, a, diag) : rowTermsOneByOne(s, a, diag))) return false;
+    }
+    return true;
+}
+
+bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {
+    for (int b = 0; b < K; ++b) {
+        const double xv = s.sumXab(a, b, true);
+        x[at(a, b)] = xv;
+        xt[at(b, a)] = xv;
+        const double m = n[b] - (a == b ? 1 : 0);
+        if (m <= 0) continue;
+        double term = 0;
+        const bool ok = a == b ? pairTerm(xv, diag, kNaN, std::log(m), &term, &total)
+                               : pairTerm(xv, beta[b], lgbeta[b], logn[b], &term, &total);
+        if (!ok) return false;
+        f[at(a, b)] = term;
+        rowf[a] += term;
+        colf[b] += term;
+    }
+    return true;
+}
+
+// The pair terms of row a as pairTerm gives them, with the log gammas in one batch; it
+// fails where pairTerm fails.
+bool MergeTables::rowTerms(const State& s, int a, double diag) {
+    zbuf.resize(static_cast<std::size_t>(K));
+    lgbuf.resize(zbuf.size());
+    std::vector<char> need(zbuf.size(), 0);
+    double lgdiag = kNaN;
+    for (int b = 0; b < K; ++b) {
+        const double xv = s.sumXab(a, b, true);
+        x[at(a, b)] = xv;
+        xt[at(b, a)] = xv;
+        const double bb = a == b ? diag : beta[b];
+        zbuf[b] = 1;  // a valid argument for the pairs that need none
+        if (n[b] - (a == b ? 1 : 0) <= 0) continue;
+        if (xv == 0 && bb > 0 && std::isfinite(bb)) continue;
+        const double z = xv + bb;
+        if (!(z > 0) || !std::isfinite(z)) return false;
+        if (a == b) {
+            if (!lg(diag, &lgdiag)) return false;
+        } else if (std::isnan(lgbeta[b])) {
+            return false;  // beta[b] is not a value a log gamma can take
         }
+        zbuf[b] = z;
+        need[b] = 1;
+    }
+    lgammaApprox(zbuf.data(), lgbuf.data(), zbuf.size());
+    for (int b = 0; b < K; ++b) {
+        if (!need[b]) continue;
+        const double xv = x[at(a, b)];
+        const double lgb = a == b ? lgdiag : lgbeta[b];
+        const double logm = a == b ? std::log(n[b] - 1) : logn[b];
+        const double term = lgbuf[b] - lgb - xv * logm;
+        if (!std::isfinite(term)) return false;
+        // One unit more for the difference of the batch from mylgamma.
+        total += std::fabs(lgbuf[b]) + std::fabs(lgb) + std::fabs(xv * logm) + 1.0;
+        f[at(a, b)] = term;
+        rowf[a] += term;
+        colf[b] += term;
     }
     return true;
 }
@@ -142,7 +190,7 @@ bool MergeTables::thirdPart(int a, int b, int c, double bm, double lgbm, double 
     return true;
 }
 
-bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
+bool MergeTables::sumThirdOneByOne(int a, int b, double* out, double* size) const {
     double bm = 0, lgbm = 0, lognm = 0;
     if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
     double sum = 0, term = 0;
@@ -152,6 +200,50 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
         sum += term;
     }
     *out = sum;
+    return std::isfinite(sum);
+}
+
+// The terms of thirdPart for every c, with the log gammas taken in one batch.
+bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
+    if (!batched) return sumThirdOneByOne(a, b, out, size);
+    double bm = 0, lgbm = 0, lognm = 0;
+    if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
+    if (!(bm > 0) || !std::isfinite(bm)) return false;
+    const std::size_t count = static_cast<std::size_t>(K) * 2;
+    zbuf.resize(count);
+    lgbuf.resize(count);
+    for (int c = 0; c < K; ++c) {
+        const double x1 = x[at(a, c)] + x[at(b, c)];
+        const double x2 = xt[at(a, c)] + xt[at(b, c)];
+        // Pairs with nothing copied add 0; a valid argument stands in for them.
+        zbuf[2 * c] = x1 + beta[c];
+        zbuf[2 * c + 1] = x2 + bm;
+        if (c == a || c == b) zbuf[2 * c] = zbuf[2 * c + 1] = 1;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        if (!(zbuf[k] > 0) || !std::isfinite(zbuf[k])) return false;
+    lgammaApprox(zbuf.data(), lgbuf.data(), count);
+    double sum = 0, sz = 0;
+    for (int c = 0; c < K; ++c) {
+        if (c == a || c == b) continue;
+        const double x1 = x[at(a, c)] + x[at(b, c)];
+        const double x2 = xt[at(a, c)] + xt[at(b, c)];
+        if (!(x1 == 0 && beta[c] > 0 && std::isfinite(beta[c]))) {
+            double lgb = lgbeta[c];
+            if (std::isnan(lgb) && !lg(beta[c], &lgb)) return false;
+            const double lgxb = lgbuf[2 * c];
+            sum += lgxb - lgb - x1 * logn[c];
+            // One unit more per log gamma for the difference of the batch from mylgamma.
+            sz += std::fabs(lgxb) + std::fabs(lgb) + std::fabs(x1 * logn[c]) + 1.0;
+        }
+        if (x2 != 0) {
+            const double lgxb = lgbuf[2 * c + 1];
+            sum += lgxb - lgbm - x2 * lognm;
+            sz += std::fabs(lgxb) + std::fabs(lgbm) + std::fabs(x2 * lognm) + 1.0;
+        }
+    }
+    *out = sum;
+    *size += sz;
     return std::isfinite(sum);
 }
 
@@ -177,6 +269,7 @@ bool MergeTables::unchangedBesides(const MergeTables& after, int keepin, int los
 
 bool MergeCache::begin(const State& s) {
     MergeTables fresh;
+    fresh.setBatched(batched);
     if (!fresh.prepare(s)) {
         forget();
         return false;

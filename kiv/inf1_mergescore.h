@@ -33,7 +33,10 @@ class MergeTables {
     // The terms of the merged row and column at a third population c.
     bool thirdPart(int a, int b, int c, double bm, double lgbm, double lognm, double* out,
                    double* size) const;
+    // The sum of thirdPart over every other c; by default with the log gammas taken in one
+    // batch (lgammaBatch), which differs from State::mylgamma only by rounding.
     bool sumThird(int a, int b, double* out, double* size) const;
+    void setBatched(bool on) { batched = on; }
     // Whether `after`, the tables of the partition after merging keep < lost, agree with
     // these to the last bit on every population that the merge did not touch.
     bool unchangedBesides(const MergeTables& after, int keep, int lost) const;
@@ -46,6 +49,9 @@ class MergeTables {
     static bool pairTerm(double x, double beta, double lgbeta, double logm, double* out,
                          double* size);
     static bool lg(double z, double* out);
+    bool sumThirdOneByOne(int a, int b, double* out, double* size) const;
+    bool rowTerms(const State& s, int a, double diag);
+    bool rowTermsOneByOne(const State& s, int a, double diag);
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
 
     int K = 0;
@@ -53,6 +59,8 @@ class MergeTables {
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
+    bool batched = true;
+    mutable std::vector<double> zbuf, lgbuf;  // arguments and results of sumThird's batch
 };
 
 // The tables of the current merge step, and the third-population sums of every pair
@@ -69,12 +77,14 @@ class MergeCache {
     // The step merged keep < lost in the partition it began on.
     void merged(const State& s, int keep, int lost);
     void forget();
+    void setBatched(bool on) { batched = on; }
 
   private:
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
     void carryOver(const MergeTables& before, MergeTables& after);
 
     MergeTables now;
+    bool batched = true;
     bool havemerge = false;
     const State* owner = nullptr;
     int keep = -1, lost = -1;

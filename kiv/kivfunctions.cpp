@@ -94,29 +94,71 @@ struct TreeRun {
     int treescale = 0;
     long hcsteps = 0;
     bool fixK = false;
+    bool batchedscoring = true;
+    TreeProgress progress;
+    int blockshare = 100;  // percent of the driver's progress taken by the best block
+    int shown = -1;
 };
 
+// Tells the driver's progress, each percent once; false when the caller asks to stop.
+bool tell(TreeRun& run, int percent) {
+    if (!run.progress || percent <= run.shown) return true;
+    run.shown = percent;
+    return run.progress(percent);
+}
+
+// The number of iteration blocks of the result file, found by their opening lines.
+int countBlocks(const std::string& kv) {
+    KvXml reader(kv);
+    int count = 0;
+    while (reader.gotoLineContaining("<Iteration>", false) >= 0 && !reader.eof()) {
+        reader.getLine();
+        ++count;
+    }
+    if (count == 0) throw std::string("No iterations found in file!");
+    return count;
+}
+
+// The same by averaging the blocks' coincidence, as the driver was first written.
+int averageCoincidence(Data* d, const std::string& kv, bool verbose) {
+    KvXml reader(kv);
+    InfExtract check(d, &reader, verbose);
+    return 1;
+}
+
 // The partition after the merges that raise the posterior.
-std::unique_ptr<State> afterMergeClimb(const TreeRun& run, std::unique_ptr<State> from) {
+std::unique_ptr<State> afterMergeClimb(TreeRun& run, std::unique_ptr<State> from) {
     Inf1 builder(run.d, from.release(), run.dlength, run.datainference, run.verbose, run.testmax,
                  run.treescale);
+    builder.setBatchedMergeScoring(run.batchedscoring);
     try {
         builder.mergeHillClimb(nullptr, true, 0);
     } catch (const std::string& msg) {
         reportRunFailure(msg);
     }
+    if (!tell(run, 100)) throw TreeStopped{};
     return std::make_unique<State>(builder.getState());
 }
 
 // The partition after hcsteps further iterations: sampled, or greedy when climb is set.
-std::unique_ptr<State> afterSampling(const TreeRun& run, std::unique_ptr<State> from, bool climb) {
+std::unique_ptr<State> afterSampling(TreeRun& run, std::unique_ptr<State> from, bool climb) {
     try {
         InfMCMC sampler(run.d, from.release(), run.dlength, run.datainference, 0.0, run.verbose);
         if (climb) {
             sampler.hillClimb(0, run.hcsteps, 1, nullptr);
         } else {
             if (run.fixK) sampler.fixK();
-            sampler.metropolis(0, run.hcsteps, 1, nullptr, -1);
+            // Run in pieces to tell the progress; the iterations and their marks on the
+            // standard output are those of one call over all of them.
+            const long piece = std::max(1L, run.hcsteps / 100);
+            for (long i = 0; i < run.hcsteps; i += piece) {
+                sampler.metropolis(i, std::min(piece, run.hcsteps - i), 1, nullptr, run.hcsteps);
+                const int done =
+                    static_cast<int>((100 - run.blockshare) * static_cast<double>(i + piece) /
+                                     static_cast<double>(run.hcsteps));
+                if (!tell(run, run.blockshare + std::min(done, 100 - run.blockshare)))
+                    throw TreeStopped{};
+            }
         }
         return std::make_unique<State>(sampler.getState());
     } catch (const std::string& msg) {
@@ -188,16 +230,15 @@ int getHeader(std::string filename, double& cval, long& burnin, long& mcmclength
 std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long testmax, long hcsteps,
                                 double corfactor, double betamod, std::vector<double> bvec,
                                 int datainference, int modeltype, State* startstate, Data* dlength,
-                                bool havefullxmlinput, bool fixK, int treescale, bool verbose) {
+                                bool havefullxmlinput, bool fixK, int treescale, bool verbose,
+                                const TreeBuildOptions& how) {
     std::unique_ptr<State> given(startstate);
     if (d == nullptr) throw std::string("Error in mergeTree: no copy matrix given!");
     checkScorable(*d);
     if (verbose) std::cout << "MERGE PHASE" << std::endl;
-    {
-        // Run first so that a file without blocks is refused before anything else.
-        KvXml reader(kv);
-        InfExtract check(d, &reader, verbose);
-    }
+    // Done first, so that a file without blocks is refused before anything else.
+    const int blockcount =
+        how.findFirstBlock ? countBlocks(kv) : averageCoincidence(d, kv, verbose);
     TreeRun run;
     run.d = d;
     run.dlength = dlength;
@@ -207,11 +248,21 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
     run.treescale = treescale;
     run.hcsteps = hcsteps;
     run.fixK = fixK;
+    run.progress = how.progress;
+    run.batchedscoring = how.batchedScoring;
     std::unique_ptr<State> start;
     if (havefullxmlinput) {
         KvXml reader(kv);
+        InfExtract2::Options bestHow;
+        bestHow.carriedSums = how.carriedBlockSums;
+        // The blocks take the whole range for Observed, a third of it before a climb.
+        run.blockshare = treetype == TreeObserved ? 100 : 33;
+        if (how.progress)
+            bestHow.progress = [&](int blocks) {
+                return tell(run, blocks * run.blockshare / std::max(blockcount, 1));
+            };
         InfExtract2 best(d, &reader, bvec, 1.0, static_cast<int>(betamod), corfactor, verbose,
-                         dlength, datainference, modeltype);
+                         dlength, datainference, modeltype, bestHow);
         std::unique_ptr<State> from = best.takeState();
         if (!isTreeType(treetype)) {
             std::cerr << "Invalid tree type (-T option): " << treetype << std::endl;
@@ -236,8 +287,12 @@ std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long test
         else
             start = afterSampling(run, std::move(given), true);
     }
-    return std::make_unique<Inf1>(d, start.release(), dlength, datainference, verbose, run.testmax,
-                                  treescale);
+    auto tree = std::make_unique<Inf1>(d, start.release(), dlength, datainference, verbose,
+                                       run.testmax, treescale);
+    tree->setIncrementalSuperRule(how.incrementalRule);
+    tree->setBatchedMergeScoring(how.batchedScoring);
+    if (!tell(run, 100)) throw TreeStopped{};
+    return tree;
 }
 
 std::unique_ptr<InfMCMC> GlobalRunMCMC(Data* d, State* initstate, std::ostream* os, long burnin,

@@ -45,6 +45,32 @@ int compareDataFiles(std::string f1, std::string f2);
 int getHeader(std::string filename, double& cval, long& burnin, long& mcmclength, long& skip,
               std::string& datafilestr);
 
+// How a tree is built. The defaults are the fast ways; asFirstWritten() gives the ways the
+// builder was first written, which make the same tree more slowly (for comparisons).
+struct TreeBuildOptions {
+    // The best block is scored with block sums carried over from the block before, and
+    // only the blocks that may be the best are scored again on a whole State.
+    bool carriedBlockSums = true;
+    // The file is checked for blocks by finding one, not by averaging their coincidence.
+    bool findFirstBlock = true;
+    // The super-individual rule of the climbs is brought up to date for the populations a
+    // merge made, not worked out again over the whole matrix.
+    bool incrementalRule = true;
+    // The climbs score merges with the log gammas taken in batches.
+    bool batchedScoring = true;
+    // Told how far the driver has come (0 to 100); false stops it with TreeStopped.
+    TreeProgress progress;
+
+    static TreeBuildOptions asFirstWritten() {
+        TreeBuildOptions o;
+        o.carriedBlockSums = false;
+        o.findFirstBlock = false;
+        o.incrementalRule = false;
+        o.batchedScoring = false;
+        return o;
+    }
+};
+
 // The tree-generation driver: picks the partition a population tree is built on and
 // returns a merging tree builder made on it, owned by the caller. With havefullxmlinput the
 // start is the best block of the result file kv (improved as treetype asks); without it,
@@ -56,7 +82,8 @@ int getHeader(std::string filename, double& cval, long& burnin, long& mcmclength
 std::unique_ptr<Inf1> mergeTree(int treetype, Data* d, std::string kv, long testmax, long hcsteps,
                                 double corfactor, double betamod, std::vector<double> bvec,
                                 int datainference, int modeltype, State* startstate, Data* dlength,
-                                bool havefullxmlinput, bool fixK, int treescale, bool verbose);
+                                bool havefullxmlinput, bool fixK, int treescale, bool verbose,
+                                const TreeBuildOptions& how = TreeBuildOptions());
 
 // A whole sampling run into the result stream os: head and comment, burnin iterations not
 // written, then additional iterations of which every thinin-th is written. No tail is

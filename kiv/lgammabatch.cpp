@@ -61,6 +61,39 @@ inline double lanczosLgamma(double z) {
     return -5.581061466795328 - z + logPositive(a) + (z - 0.5) * logPositive(z + 6.5);
 }
 
+// Stirling's series, for z of at least 10, where its first omitted term is below 1e-15:
+// (z - 1/2) ln z - z + ln(2 pi) / 2 + the sum of B_2k / (2k (2k - 1) z^(2k - 1)), k to 6.
+inline double stirlingLgamma(double z) {
+    const double r = 1.0 / z;
+    const double r2 = r * r;
+    const double series =
+        r *
+        (1.0 / 12 +
+         r2 * (-1.0 / 360 + r2 * (1.0 / 1260 + r2 * (-1.0 / 1680 +
+                                                     r2 * (1.0 / 1188 + r2 * (-691.0 / 360360))))));
+    return (z - 0.5) * logPositive(z) - z + 0.91893853320467274178 + series;
+}
+
+constexpr double kStirlingFrom = 10.0;
+
+inline double stirlingFrom(double z) {
+    return stirlingLgamma(z < kStirlingFrom ? kStirlingFrom : z);
+}
+
+__attribute__((target("arch=x86-64-v4"))) void stirlingV4(const double* z, double* out,
+                                                          std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+}
+
+__attribute__((target("arch=x86-64-v3"))) void stirlingV3(const double* z, double* out,
+                                                          std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+}
+
+void stirlingBase(const double* z, double* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+}
+
 // The one loop, compiled once for each level; the formula is inlined into each.
 __attribute__((target("arch=x86-64-v4"))) void batchV4(const double* z, double* out,
                                                        std::size_t n) {
@@ -122,6 +155,28 @@ void lgammaBatchAt(int level, const double* z, double* out, std::size_t n) {
 void lgammaBatch(const double* z, double* out, std::size_t n) {
     static const Batch widest = batchOf(lgammaLevels().back());
     widest(z, out, n);
+}
+
+void lgammaApprox(const double* z, double* out, std::size_t n) {
+    static const Batch stirling = [] {
+        const int level = lgammaLevels().back();
+        return level == 4 ? stirlingV4 : level == 3 ? stirlingV3 : stirlingBase;
+    }();
+    stirling(z, out, n);
+    // The few values below 10 by the Lanczos formula, gathered into one batch.
+    thread_local std::vector<double> small, smallout;
+    thread_local std::vector<std::size_t> where;
+    small.clear();
+    where.clear();
+    for (std::size_t k = 0; k < n; ++k)
+        if (z[k] < kStirlingFrom) {
+            small.push_back(z[k]);
+            where.push_back(k);
+        }
+    if (small.empty()) return;
+    smallout.resize(small.size());
+    lgammaBatch(small.data(), smallout.data(), small.size());
+    for (std::size_t k = 0; k < where.size(); ++k) out[where[k]] = smallout[k];
 }
 
 void lgammaBatchScalar(const double* z, double* out, std::size_t n) {

@@ -20,6 +20,12 @@ void lgammaBatch(const double* z, double* out, std::size_t n);
 void lgammaBatchAt(int level, const double* z, double* out, std::size_t n);
 std::vector<int> lgammaLevels();
 
+// ln Gamma(z) for every z[k] (each above 0 and finite): by Stirling's series where z[k] is
+// at least 10, one logarithm and one division per value, and by lgammaBatch below. Not bit
+// for bit State::mylgamma: within 1e-14 of the larger of 1 and its value, for sums that
+// allow for such a difference.
+void lgammaApprox(const double* z, double* out, std::size_t n);
+
 // The same, one value at a time through State::mylgamma (for comparisons).
 void lgammaBatchScalar(const double* z, double* out, std::size_t n);
 

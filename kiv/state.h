@@ -63,6 +63,19 @@ class State {
                                      int betamodel, double corfactor, bool readp, Data* d2,
                                      int datainference, int modeltype);
 
+    // The partition and parameters of the iteration block at the reader's position, read
+    // and drawn exactly as the result-file constructor does, but without the block sums:
+    // the state cannot be scored until refreshBlockSums or takeBlockSums gives it some.
+    static std::unique_ptr<State> withoutBlockSums(Data* d, KvXml* infile, std::vector<double> bvec,
+                                                   double a, int betamodel, double corfactor,
+                                                   bool readp, Data* d2, int datainference,
+                                                   int modeltype);
+    // Builds every block sum from the matrix, as the constructors do.
+    void refreshBlockSums();
+    // Takes the copy sums of another state over the same rows whose population popmap[a]
+    // holds the same rows as population a here (states without chunk lengths only).
+    void takeBlockSums(const State& from, const std::vector<int>& popmap);
+
     // Makes this state a copy of in; afterwards the two share only their Data objects.
     void copyState(const State* in);
     // Draws the parameters and builds the block sums for the current partition.
@@ -178,7 +191,19 @@ class State {
     std::vector<int> getIndInPop(int pop) const;
     void setIndInPop(std::vector<int> v, int i);
     void setIntendedSplit(int i, int j);
+    // The super-individual rule: with super on, the copying among the rows of each
+    // population is capped at the highest rate at which its rows copy from any other
+    // population (per pair of represented individuals), which rewrites cells of the matrix;
+    // off, its bookkeeping is cleared. Worked out over the whole matrix.
     void setSuperIndivRule(bool super);
+    // The highest such rate of every population, from the matrix.
+    std::vector<double> superRuleRates() const;
+    // The rule switched on for the populations pops alone, with maxrate holding one rate per
+    // population. Once the rule has been applied to every population, applying it again to
+    // one that has not changed since leaves every value as it is, so after merges it is
+    // enough to apply it to the populations the merges made. True when a value was capped
+    // (the matrix, block sums or row-sum totals may then have changed).
+    bool applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops);
     void addCoincidence(std::vector<std::vector<double>>* vecin) const;
 
     // Population string and result-file blocks.
@@ -316,6 +341,7 @@ class State {
     void drawLengthAndCountParams();
     void rebuildBlockSums(bool traceGammaPairs);
     void rebuildRowSumTotals();
+    bool capPopulation(int a, double maxa);
     void checkPopIndex(int pop, const char* where) const;
     void checkLengthMatrix() const;
 

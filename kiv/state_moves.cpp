@@ -235,47 +235,75 @@ void State::setIntendedSplit(int i, int j) {
 }
 
 void State::setSuperIndivRule(bool super) {
-    dropSamplerCaches();
     if (!super) {
+        dropSamplerCaches();
         diagmod.clear();
         epopsize.clear();
         return;
     }
-    const int rows = getDim();
-    std::vector<int> count(rows);
-    for (int r = 0; r < rows; ++r) count[r] = data->nindiv(r);
-
     const int P = getP();
-    diagmod.assign(P, 0.0);
-    epopsize.assign(P, 0.0);
-    for (int a = 0; a < P; ++a) {
-        const std::vector<int>& popa = indinp[a];
-        // The highest rate of copying of a's rows from any other population, per pair of
-        // represented individuals.
+    std::vector<int> all(P);
+    for (int a = 0; a < P; ++a) all[a] = a;
+    applySuperIndivRule(superRuleRates(), all);
+}
+
+// The highest rate of copying of each population's rows from any other population, per
+// pair of represented individuals (0 when there is none).
+std::vector<double> State::superRuleRates() const {
+    const int rows = getDim();
+    std::vector<double> count(rows);
+    for (int r = 0; r < rows; ++r) count[r] = data->nindiv(r);
+    std::vector<double> maxrate(getP(), 0.0);
+    for (int a = 0; a < getP(); ++a) {
         double maxa = 0;
-        for (int r : popa) {
+        for (int r : indinp[a]) {
             const std::vector<double>& values = data->row(r);
             for (int s = 0; s < rows; ++s) {
                 if (ind[s] == a) continue;
-                const double rate =
-                    values[s] / (static_cast<double>(count[s]) * static_cast<double>(count[r]));
+                const double rate = values[s] / (count[s] * count[r]);
                 if (rate > maxa) maxa = rate;
             }
         }
-        bool capped = false;
-        for (int r : popa)
-            for (int s : popa) {
-                const double v = data->get(r, s);
-                if (v / (static_cast<double>(count[r]) * count[s]) > maxa) {
-                    data->set(r, s, count[r] * maxa * count[s]);
-                    capped = true;
-                }
+        maxrate[a] = maxa;
+    }
+    return maxrate;
+}
+
+bool State::applySuperIndivRule(const std::vector<double>& maxrate, const std::vector<int>& pops) {
+    dropSamplerCaches();
+    const int P = getP();
+    if (static_cast<int>(maxrate.size()) != P)
+        throw std::string("Error in applySuperIndivRule: one rate per population is needed!");
+    diagmod.assign(P, 0.0);
+    epopsize.assign(P, 0.0);
+    bool capped = false;
+    for (int a : pops) {
+        checkPopIndex(a, "Error in applySuperIndivRule");
+        if (capPopulation(a, maxrate[a])) capped = true;
+    }
+    return capped;
+}
+
+// Caps the copying among a's own rows at maxa per pair of represented individuals.
+bool State::capPopulation(int a, double maxa) {
+    const std::vector<int>& popa = indinp[a];
+    bool capped = false;
+    for (int r : popa) {
+        const double cr = data->nindiv(r);
+        for (int s : popa) {
+            const double cs = data->nindiv(s);
+            const double v = data->get(r, s);
+            if (v / (cr * cs) > maxa) {
+                data->set(r, s, cr * maxa * cs);
+                capped = true;
             }
-        if (capped) {
-            blocks.at(LayerX, a, a) = calcSumXab(a, a, true);
-            poprowsum[a] = calcSumXa(a);
         }
     }
+    if (capped) {
+        blocks.at(LayerX, a, a) = calcSumXab(a, a, true);
+        poprowsum[a] = calcSumXa(a);
+    }
+    return capped;
 }
 
 void State::addCoincidence(std::vector<std::vector<double>>* vecin) const {

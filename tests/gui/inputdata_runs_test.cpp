@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -249,6 +250,42 @@ TEST_F(SmallRun, TargetsThatAreSymbolicLinksAreWrittenThrough) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("real/run.xml.part")));
 }
 
+// Stopping the tree build at any step, through the blocks or through the merges, leaves
+// the data set's tree, partition and tree file as they were.
+TEST_F(SmallRun, AStoppedTreeBuildChangesNothing) {
+    PlainRunProgress run;
+    ASSERT_TRUE(data.runMCMC(&run));
+    data.treetype = 1;
+    PlainRunProgress first;
+    ASSERT_TRUE(data.generateTree(&first));
+    const std::string tree = readWhole(dir.file("tree.xml"));
+    const std::string partition = partitionText(data);
+    const std::vector<int> order = data.order;
+    for (int type : {1, 2, 3}) {
+        data.treetype = type;
+        PlainRunProgress counting;
+        ASSERT_TRUE(data.generateTree(&counting));
+        writeWhole(dir.file("tree.xml"), tree);
+        const long updates = static_cast<long>(counting.values().size());
+        for (long stopAt : {1L, updates / 2, updates - 2}) {
+            // Rebuild the type-1 tree so that each stop starts from the same data set.
+            data.treetype = 1;
+            PlainRunProgress again;
+            ASSERT_TRUE(data.generateTree(&again));
+            data.treetype = type;
+            PlainRunProgress stopping(stopAt);
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(data.generateTree(&stopping)) << "type " << type << " at " << stopAt;
+            EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                        HasSubstr("tree generation stopped: the data set is unchanged"));
+            EXPECT_TRUE(data.lastStopped());
+            EXPECT_EQ(readWhole(dir.file("tree.xml")), tree);
+            EXPECT_EQ(partitionText(data), partition);
+            EXPECT_EQ(data.order, order);
+        }
+    }
+}
+
 TEST(Runs, NeedALoadedMatrix) {
     InputData data;
     PlainRunProgress progress;
@@ -267,7 +304,13 @@ TEST_F(SmallRun, GenerateTreeMakesATreeFileThatReadsBack) {
         data.treetype = type;
         PlainRunProgress progress;
         ASSERT_TRUE(data.generateTree(&progress)) << "tree type " << type;
-        EXPECT_EQ(progress.values(), (std::vector<int>{0, 50, 100}));
+        // Through the blocks to 50, through the merges to 100, never going back.
+        const std::vector<int>& seen = progress.values();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), 50), seen.end());
         ASSERT_TRUE(data.hasTree());
         EXPECT_EQ(data.displaylabels, std::vector<int>(data.popnames.size(), 1));
         EXPECT_EQ(data.order, data.getRoot()->tipsUnder());

@@ -4,17 +4,21 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kiv/data.h"
+#include "kiv/inf1.h"
+#include "kiv/kivfunctions.h"
 #include "kiv/kvxml.h"
 #include "kiv/state.h"
 #include "kiv/support/result_file.h"
 #include "kiv/support/state_fixture.h"
 #include "kiv/support/thrown.h"
+#include "tools/simdata.h"
 
 namespace kiv {
 namespace {
@@ -149,6 +153,117 @@ TEST_F(BestBlock, StateIsHandedOverOnce) {
     EXPECT_EQ(ie->takeState(), nullptr);
     ie.reset();  // must not free the state the caller owns
     EXPECT_EQ(owned->getP(), 2);
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// A result file written by the sampler on simulated data, with copies of its blocks put in
+// again further on so that some posteriors tie exactly.
+std::string sampledRun(Data* d) {
+    test::seedGenerator(99);
+    std::ostringstream out;
+    auto sampler =
+        GlobalRunMCMC(d, new State(d, -1, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, nullptr, -1, 1),
+                      &out, 100, 400, 10, "", -1, nullptr, 0.0, false, false);
+    std::string text = out.str();
+    const std::size_t first = text.find("<Iteration>");
+    const std::size_t third = text.find("<Iteration>", text.find("<Iteration>", first + 1) + 1);
+    // Blocks 0 and 1 again at the end, after the last, from which most rows have moved.
+    return text + text.substr(first, third - first);
+}
+
+// Carrying the block sums from block to block picks the block, and builds the state, that
+// a whole State per block gives, and leaves the random stream where that leaves it.
+TEST(BestBlockCarried, PicksWhatWholeStatesPick) {
+    kivsim::SimOptions opts;
+    opts.n = 120;
+    opts.k = 5;
+    opts.seed = 5;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    Data d(&sim.matrix, sim.names);
+    testing::internal::CaptureStdout();
+    const std::string text = sampledRun(&d) + "</outputFile>\n";
+    testing::internal::GetCapturedStdout();
+    ScratchFile file("carried", text);
+    struct Outcome {
+        int best, blocks;
+        double post, rescored;
+        std::string partition;
+        std::vector<double> draws;
+    };
+    auto run = [&](bool carried) {
+        test::seedGenerator(7);
+        KvXml reader(file.path);
+        InfExtract2::Options how;
+        how.carriedSums = carried;
+        InfExtract2 e(&d, &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1, 1, how);
+        std::unique_ptr<State> s = e.takeState();
+        std::ostringstream p;
+        s->setprint(&p);
+        return Outcome{e.bestIndex(),     e.blockCount(),
+                       e.bestPosterior(), s->posteriorProb(nullptr),
+                       p.str(),           test::nextDraws(3)};
+    };
+    const Outcome whole = run(false), carried = run(true);
+    EXPECT_EQ(carried.blocks, whole.blocks);
+    EXPECT_GT(whole.blocks, 40);
+    EXPECT_EQ(carried.best, whole.best);
+    EXPECT_EQ(carried.post, whole.post);
+    EXPECT_EQ(carried.rescored, whole.rescored);
+    EXPECT_EQ(carried.partition, whole.partition);
+    EXPECT_EQ(carried.draws, whole.draws);
+}
+
+// Blocks that put an ignored super individual with other rows score minus infinity: the
+// first such block stays the best, carried or not.
+TEST(BestBlockCarried, BlocksWithoutAFinitePosteriorKeepTheFirst) {
+    std::unique_ptr<Data> d = test::matrixData(test::countMatrix(6, 3), test::letterNames(6));
+    testing::internal::CaptureStdout();
+    d->makeSuper("*S(A,B)");
+    testing::internal::GetCapturedStdout();
+    ScratchFile file("minusinf",
+                     test::resultText({"(S,C)(D,E,F)", "(S,D)(C,E,F)", "(S,E,F)(C,D)"}));
+    for (bool carried : {false, true}) {
+        test::seedGenerator(1);
+        KvXml reader(file.path);
+        InfExtract2::Options how;
+        how.carriedSums = carried;
+        InfExtract2 e(d.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1, 1,
+                      how);
+        EXPECT_EQ(e.bestIndex(), 0) << carried;
+        EXPECT_EQ(e.bestPosterior(), -std::numeric_limits<double>::infinity()) << carried;
+    }
+}
+
+TEST(BestBlockCarried, ProgressCountsTheBlocksAndCanStop) {
+    std::unique_ptr<Data> d = test::matrixData(test::countMatrix(6, 3), test::letterNames(6));
+    const std::string text =
+        test::resultText({"(A,B)(C,D,E,F)", "(A,B,C)(D,E,F)", "(A)(B,C,D,E,F)"});
+    ScratchFile file("progress", text);
+    for (bool carried : {false, true}) {
+        test::seedGenerator(2);
+        std::vector<int> seen;
+        InfExtract2::Options how;
+        how.carriedSums = carried;
+        how.progress = [&](int blocks) {
+            seen.push_back(blocks);
+            return blocks < 2;
+        };
+        KvXml reader(file.path);
+        bool stopped = false;
+        try {
+            InfExtract2 e(d.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1,
+                          1, how);
+        } catch (const TreeStopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    }
 }
 
 }  // namespace

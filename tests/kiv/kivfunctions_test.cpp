@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -426,6 +427,45 @@ TEST_F(Runs, FailingSamplerIsThrownNotFatal) {
     });
     EXPECT_EQ(c.error, "Error in getLengthHyperPrior: too short!");
     EXPECT_NE(c.out.find(c.error + "\n"), std::string::npos);
+}
+
+// The driver tells its progress through the blocks (and the climb or the sampling after
+// them) up to 100, and stops with TreeStopped whenever it is told to.
+TEST_F(Runs, ProgressRisesToTheEndAndAStopIsThrown) {
+    const std::string text = sampledFile(20, 200, 10);
+    ScratchFile f("progress.xml", text);
+    for (int type : {1, 2, 3}) {
+        std::vector<int> seen;
+        TreeBuildOptions how;
+        how.progress = [&](int percent) {
+            seen.push_back(percent);
+            return true;
+        };
+        const Caught done = run([&] {
+            mergeTree(type, d.get(), f.path, 1000, 300, d->getCfactor(), 4.0, test::runPrior(), -1,
+                      1, nullptr, nullptr, true, false, 0, false, how);
+        });
+        EXPECT_EQ(done.error, "") << type;
+        ASSERT_GT(seen.size(), 5u) << type;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());  // each once
+        EXPECT_EQ(seen.back(), 100);
+        for (std::size_t stop : {std::size_t{0}, seen.size() / 2, seen.size() - 1}) {
+            std::size_t calls = 0;
+            how.progress = [&](int) { return calls++ < stop; };
+            bool stopped = false;
+            testing::internal::CaptureStdout();
+            try {
+                mergeTree(type, d.get(), f.path, 1000, 300, d->getCfactor(), 4.0, test::runPrior(),
+                          -1, 1, nullptr, nullptr, true, false, 0, false, how);
+            } catch (const TreeStopped&) {
+                stopped = true;
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(stopped) << type << " at " << stop;
+            EXPECT_EQ(calls, stop + 1);
+        }
+    }
 }
 
 }  // namespace

@@ -76,3 +76,24 @@ TEST(LgammaBatch, RefusesALevelItDoesNotKnow) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The approximation the merge scoring allows for: within 1e-14 of the larger of 1 and
+// State::mylgamma's value, on both sides of the switch to Stirling's series at 10 and far
+// beyond it.
+TEST(LgammaApprox, StaysWithinItsBoundOfTheScalarFormula) {
+    std::vector<double> z;
+    for (double v = 1e-6; v < 1e7; v *= 1.37) z.push_back(v);
+    for (double v = 9.5; v < 10.5; v += 0.01) z.push_back(v);
+    std::vector<double> out(z.size());
+    lgammaApprox(z.data(), out.data(), z.size());
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        const double exact = State::mylgamma(z[k]);
+        EXPECT_LE(std::fabs(out[k] - exact), 1e-14 * std::max(1.0, std::fabs(exact))) << z[k];
+    }
+}
+
+}  // namespace
+}  // namespace kiv
