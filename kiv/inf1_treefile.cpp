@@ -120,14 +120,15 @@ std::unique_ptr<Inf1> GlobalReadTree(KvXml& reader, Data* d, double alpha, doubl
 }
 
 void writeTreeFile(const std::string& filename, const Inf1& tree, const State* partition) {
+    // The temporary writer's own messages name the file and the system's reason.
     ReplacingFile file(filename);
+    if (!file.open()) throw file.error();
     try {
-        if (!file.open()) throw std::string("the file could not be created!");
         tree.exportTreeFile(file.stream(), partition);
-        file.commit();
     } catch (const std::string& e) {
         throw std::string("Unable to write tree file " + filename + ": " + e);
     }
+    file.commit();
 }
 
 }  // namespace kiv

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -46,7 +48,10 @@ State::State(Data* d, std::string stringin, std::vector<double> bvec, double a, 
 
 std::string State::popTextFromFile(const std::string& fname) {
     std::ifstream in(fname);
-    if (!in) throw std::string("Invalid file!");
+    if (!in) {
+        const int error = errno;
+        throw "Invalid file! " + fname + " cannot be opened: " + std::strerror(error);
+    }
     std::string line, last;
     bool found = false;
     while (std::getline(in, line)) {

@@ -304,7 +304,8 @@ TEST_F(TreeFile, FailedWriteLeavesTheEarlierFile) {
     EXPECT_EQ(test::readFile(target.path()), test::readFile(kGolden));
     EXPECT_THAT(
         test::thrownBy([&] { writeTreeFile("/nonexistent/t.xml", *tree, partition.get()); }),
-        HasSubstr("Unable to write tree file /nonexistent/t.xml"));
+        HasSubstr("Cannot write /nonexistent/t.xml: the folder /nonexistent: No such file or "
+                  "directory"));
 }
 
 }  // namespace

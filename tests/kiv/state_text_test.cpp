@@ -371,7 +371,7 @@ TEST_F(StateText, ConstructorFromAFileTakesTheLastLineWithAGroup) {
                   State(d.get(), none.path + ".missing", test::runPrior(), 1.0, 4, true, 1.0,
                         nullptr, -1, 1);
               }),
-              "Invalid file!");
+              "Invalid file! " + none.path + ".missing cannot be opened: No such file or directory");
 }
 
 }  // namespace
