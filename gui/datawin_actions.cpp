@@ -242,6 +242,11 @@ void DataWindow::OnTreeGenerate(wxCommandEvent&) {
     inputdata->treehillclimbsteps = numits;
     inputdata->treetestmax = maxtry;
     const bool written = inputdata->generateTree(panel);
+    if (!written && inputdata->lastStopped()) {
+        setStatus("Status: Tree generation stopped (the data set and the tree file are as they "
+                  "were)");
+        return;
+    }
     if (!written && !inputdata->lastTreeMade()) {
         reportFailure("Status: Tree generation failure", "The tree could not be made.");
         return;

@@ -8,9 +8,9 @@
 #include "gui/runprogress.h"
 
 // The progress of a data set's run or long read shown in a modal progress dialog, open for
-// as long as the adapter lives. The MCMC run's dialog has a Cancel button and time
-// estimates; the tree run cannot be stopped half way, so its dialog offers no Cancel
-// button; the copy matrix read can be stopped, leaving the data set as it was.
+// as long as the adapter lives. Each dialog has a Cancel button: the MCMC run stops and
+// keeps what it sampled apart from the earlier result file; the tree build and the copy
+// matrix read stop and leave the data set as it was.
 //
 // A run may report after every one of its steps; the dialog is redrawn (and its buttons
 // heard) only when the percent has moved by ProgressGate::kStep, when what it shows has

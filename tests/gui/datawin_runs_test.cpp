@@ -94,6 +94,28 @@ TEST_F(FileManagerRuns, ACancelledRunIsReportedAsStoppedAndKeepsTheEarlierFile) 
     saveScreenshot(w, "file_manager_run_stopped");
 }
 
+// Cancel while the tree is built stops the build: the status says so, no error box opens,
+// and the data set and its tree file are as they were.
+TEST_F(FileManagerRuns, ACancelledTreeBuildIsReportedAsStoppedAndChangesNothing) {
+    readAndSample();
+    InputData* data = main->getInputData();
+    ASSERT_FALSE(data->hasTree());
+    w->setTreeType(3);  // Full Hill Climb: a long climb, so that the dialog is up for a while
+    w->treearg_numits->ChangeValue("5000000");
+    std::vector<ModalAnswerer::Seen> seen;
+    {
+        ProgressCanceller canceller("Tree generation running");
+        seen = pressAnswering(w->treeGenerateButton);
+        EXPECT_TRUE(canceller.pressed);
+    }
+    EXPECT_EQ(statusOf(w),
+              "Status: Tree generation stopped (the data set and the tree file are as they were)");
+    EXPECT_TRUE(captioned(seen, "Error").empty());
+    EXPECT_FALSE(data->hasTree());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tree.xml")));
+    EXPECT_TRUE(w->treeGenerateButton->IsEnabled());
+}
+
 // A tree built with no tree file named is made and shown; the box says so, and that no
 // file was named to write it to.
 TEST_F(FileManagerRuns, ATreeMadeWithNoTreeFileNamedIsReportedAsMade) {

@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -120,7 +121,7 @@ class ProgressDialogTest : public ::testing::Test {
     wxPanel* panel = nullptr;
 };
 
-TEST_F(ProgressDialogTest, TheMcmcDialogCanBeCancelledTheTreeDialogCannot) {
+TEST_F(ProgressDialogTest, EveryRunsDialogCanBeCancelled) {
     {
         ProgressDialogAdapter mcmc(panel, ProgressDialogAdapter::Run::Mcmc);
         EXPECT_EQ(mcmc.dialog()->GetTitle(), "MCMC running");
@@ -134,7 +135,7 @@ TEST_F(ProgressDialogTest, TheMcmcDialogCanBeCancelledTheTreeDialogCannot) {
         ProgressDialogAdapter tree(panel, ProgressDialogAdapter::Run::Tree);
         EXPECT_EQ(tree.dialog()->GetTitle(), "Tree generation running");
         EXPECT_EQ(tree.dialog()->GetMessage(), "Tree progress (nonlinear)");
-        EXPECT_EQ(tree.dialog()->FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_NE(tree.dialog()->FindWindow(wxID_CANCEL), nullptr);
         EXPECT_TRUE(tree.update(50));
     }
     ProgressDialogAdapter copy(panel, ProgressDialogAdapter::Run::CopyFile);
@@ -262,6 +263,22 @@ TEST_F(ProgressDialogTest, AClickOnCancelStopsACopyFileReadAndKeepsTheData) {
     EXPECT_EQ(data.d.get(), matrix);
     EXPECT_EQ(data.getN(), 10);
     EXPECT_EQ(data.getName(0), first);
+}
+
+// A click on Cancel while the tree is built stops the build: the data set keeps no tree and
+// no tree file is written.
+TEST_F(ProgressDialogTest, AClickOnCancelStopsATreeBuildAndChangesNothing) {
+    ASSERT_TRUE(data.runMCMC(panel));
+    ASSERT_TRUE(data.readPairwiseCoincidence());
+    ASSERT_FALSE(data.hasTree());
+    ProgressDialogAdapter dialog(panel, ProgressDialogAdapter::Run::Tree);
+    Steered steered(&dialog, 1, [&] { clickCancel(dialog.dialog()); });
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(data.generateTree(&steered));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(data.lastStopped());
+    EXPECT_FALSE(data.hasTree());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tree.xml")));
 }
 
 TEST_F(ProgressDialogTest, TheRunsUnderTheirOwnDialogsFinishAndCloseThem) {
