@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "fuzz/checking.h"
-#include "gui/settings_io_file.h"
+#include "logic/files/settings_io_file.h"
 
 namespace kivfuzz {
 

@@ -6,7 +6,7 @@
 
 namespace kivfuzz {
 
-// The settings file reader (gui/settings_io_file.h), like the checks of readerchecks.h: a
+// The settings file reader (logic/files/settings_io_file.h), like the checks of readerchecks.h: a
 // file read as a settings file gives a record that is written out, read back and written
 // again to the same text. It needs the windows' logic library, so it is built only where
 // that is.

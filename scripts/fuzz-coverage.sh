@@ -14,7 +14,7 @@ declare -A sources=(
   [newick]="kiv/node_newick.cpp"
   [resultfile]="kiv/kvxml.cpp kiv/blockpartition.cpp kiv/state_text.cpp kiv/infextract.cpp kiv/infextract2.cpp kiv/infextract3.cpp"
   [treefile]="kiv/inf1_treefile.cpp kiv/treefit.cpp kiv/treeindex.cpp kiv/kvxml.cpp"
-  [settings]="gui/settings_io_file.cpp gui/settings_io_text.cpp gui/settings_io_format.cpp gui/settings_io_record.cpp"
+  [settings]="logic/files/settings_io_file.cpp logic/files/settings_io_text.cpp logic/files/settings_io_format.cpp logic/files/settings_io_record.cpp"
 )
 targets=(copymatrix fixedfile popstring newick resultfile treefile settings)
 

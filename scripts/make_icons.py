@@ -4,10 +4,10 @@
     python3 scripts/make_icons.py
 
 writes
-    gui/kivgui_xpm.h                          the application icon (100 x 100, 2 chars a pixel)
-    gui/messageboxex/bitmaps/info.xpm         information sign (32 x 32, 2 chars a pixel)
-    gui/messageboxex/bitmaps/question.xpm     question sign (48 x 48, 1 char a pixel)
-    gui/messageboxex/bitmaps/exclamation.xpm  warning sign (48 x 48, 1 char a pixel)
+    gui/app/kivgui_xpm.h                          the application icon (100 x 100, 2 chars a pixel)
+    gui/boxes/bitmaps/info.xpm         information sign (32 x 32, 2 chars a pixel)
+    gui/boxes/bitmaps/question.xpm     question sign (48 x 48, 1 char a pixel)
+    gui/boxes/bitmaps/exclamation.xpm  warning sign (48 x 48, 1 char a pixel)
 
 Every picture is a stack of flat-coloured shapes, each described by a test of whether a
 point lies inside it. A pixel is the average of a grid of samples over its square, which

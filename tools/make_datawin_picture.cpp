@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "gui/datawin.h"
-#include "gui/inputdata.h"
-#include "gui/mainwin.h"
-#include "gui/settings_io.h"
+#include "gui/files/datawin.h"
+#include "dataset/inputdata.h"
+#include "gui/app/mainwin.h"
+#include "logic/files/settings_io.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <ostream>
 #include <string>
 
-#include "gui/inputdata.h"
-#include "gui/runprogress.h"
-#include "gui/settings_io_file.h"
-#include "gui/settings_io_load.h"
+#include "dataset/inputdata.h"
+#include "dataset/runprogress.h"
+#include "logic/files/settings_io_file.h"
+#include "logic/files/settings_io_load.h"
 #include "kiv/textparse.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "gui/inputdata.h"
-#include "gui/runprogress.h"
+#include "dataset/inputdata.h"
+#include "dataset/runprogress.h"
 #include "kiv/data.h"
 #include "tools/simdata.h"
 

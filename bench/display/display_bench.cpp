@@ -22,14 +22,14 @@
 #include <thread>
 
 #include "bench/bench_support.h"
-#include "gui/heatmap.h"
-#include "gui/inputdata.h"
-#include "gui/panelpicture.h"
-#include "gui/showlabels.h"
-#include "gui/showtree.h"
-#include "gui/treegeometry.h"
-#include "gui/visgrid.h"
-#include "gui/wholedisplay.h"
+#include "gui/display/heatmap.h"
+#include "dataset/inputdata.h"
+#include "gui/display/panelpicture.h"
+#include "gui/display/showlabels.h"
+#include "gui/display/showtree.h"
+#include "logic/display/treegeometry.h"
+#include "logic/display/visgrid.h"
+#include "gui/display/wholedisplay.h"
 #include "kiv/node.h"
 #include "tools/simdata.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "gui/inputdata.h"
+#include "dataset/inputdata.h"
 #include "tools/simdata.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/classification.h"
-#include "gui/labeltable.h"
+#include "logic/organise/classification.h"
+#include "logic/organise/labeltable.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "gui/inputdata.h"
-#include "gui/progressdialog.h"
-#include "gui/runprogress.h"
+#include "dataset/inputdata.h"
+#include "gui/app/progressdialog.h"
+#include "dataset/runprogress.h"
 #include "tools/simdata.h"
 
 class BenchApp : public wxApp {

@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "bench/bench_support.h"
-#include "gui/inputdata.h"
-#include "gui/kivgui.h"
-#include "gui/mainwin.h"
-#include "gui/pca.h"
-#include "gui/settings_io.h"
+#include "dataset/inputdata.h"
+#include "gui/app/kivgui.h"
+#include "gui/app/mainwin.h"
+#include "gui/plots/pca.h"
+#include "logic/files/settings_io.h"
 #include "tools/simdata.h"
 
 class BenchApp : public wxApp {

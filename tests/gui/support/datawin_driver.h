@@ -21,10 +21,10 @@
 #include <set>
 #include <string>
 
-#include "gui/datawin.h"
-#include "gui/inputdata.h"
-#include "gui/mainwin.h"
-#include "gui/settings_io.h"
+#include "gui/files/datawin.h"
+#include "dataset/inputdata.h"
+#include "gui/app/mainwin.h"
+#include "logic/files/settings_io.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/organise_windows.h"
 #include "gui/support/screenshot.h"

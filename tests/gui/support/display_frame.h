@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/errorboundary.h"
-#include "gui/inputdata.h"
-#include "gui/rgb.h"
+#include "logic/app/errorboundary.h"
+#include "dataset/inputdata.h"
+#include "logic/display/rgb.h"
 #include "gui/support/inputdata_fixture.h"
 #include "gui/support/wxtest_support.h"
-#include "gui/virtualpanel.h"
-#include "gui/wholedisplay.h"
+#include "gui/display/virtualpanel.h"
+#include "gui/display/wholedisplay.h"
 
 namespace kiv::test {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "gui/inputdata.h"
+#include "dataset/inputdata.h"
 #include "kiv/support/files.h"
 #include "kiv/support/thrown.h"
 #include "tools/simdata.h"

@@ -13,10 +13,10 @@
 
 #include <string>
 
-#include "gui/inputdata.h"
-#include "gui/mainwin.h"
+#include "dataset/inputdata.h"
+#include "gui/app/mainwin.h"
 #include "gui/support/inputdata_fixture.h"
-#include "gui/wholedisplay.h"
+#include "gui/display/wholedisplay.h"
 
 namespace kiv::test {
 

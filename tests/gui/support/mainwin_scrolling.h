@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "gui/mainwin.h"
+#include "gui/app/mainwin.h"
 #include "gui/support/wxtest_support.h"
-#include "gui/wholedisplay.h"
+#include "gui/display/wholedisplay.h"
 
 namespace kiv::test {
 

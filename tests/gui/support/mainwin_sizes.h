@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "gui/mainwin.h"
-#include "gui/panelvalues.h"
+#include "gui/app/mainwin.h"
+#include "logic/app/panelvalues.h"
 #include "gui/support/mainwin_fixture.h"
 
 namespace kiv::test {

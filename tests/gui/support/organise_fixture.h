@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/inputdata.h"
+#include "dataset/inputdata.h"
 #include "kiv/support/files.h"
 
 namespace kiv::test {

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "gui/inputdata.h"
-#include "gui/labelinds.h"
-#include "gui/nameswindow.h"
-#include "gui/organisecommands.h"
-#include "gui/popswindow.h"
-#include "gui/reorderall.h"
-#include "gui/reorderpop.h"
+#include "dataset/inputdata.h"
+#include "gui/organise/labelinds.h"
+#include "gui/organise/nameswindow.h"
+#include "gui/organise/organisecommands.h"
+#include "gui/organise/popswindow.h"
+#include "gui/organise/reorderall.h"
+#include "gui/organise/reorderpop.h"
 #include "gui/support/organise_fixture.h"
 #include "gui/support/organise_windows.h"
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "gui/labelcolours.h"
-#include "gui/openerlink.h"
+#include "logic/organise/labelcolours.h"
+#include "gui/organise/openerlink.h"
 #include "gui/support/grid_input.h"
 #include "gui/support/wxtest_support.h"
 

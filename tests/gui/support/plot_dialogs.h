@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/errorboundary.h"
-#include "gui/inputdata.h"
+#include "logic/app/errorboundary.h"
+#include "dataset/inputdata.h"
 #include "gui/support/real_file_dialog.h"
 #include "gui/support/wxtest_support.h"
 #include "kiv/support/files.h"

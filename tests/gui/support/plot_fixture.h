@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "gui/inputdata.h"
-#include "gui/runprogress.h"
+#include "dataset/inputdata.h"
+#include "dataset/runprogress.h"
 #include "gui/support/inputdata_fixture.h"
 
 namespace kiv::test {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "gui/multiplot.h"
-#include "gui/pca.h"
+#include "gui/plots/multiplot.h"
+#include "gui/plots/pca.h"
 #include "gui/support/plot_dialogs.h"
 #include "gui/support/plot_fixture.h"
 #include "gui/support/plot_scrolling.h"

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/plotframe.h"
+#include "gui/plots/plotframe.h"
 #include "gui/support/plot_window.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/wxtest_support.h"
-#include "gui/virtualpanel.h"
+#include "gui/display/virtualpanel.h"
 
 namespace kiv::test {
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/plotexport.h"
-#include "gui/virtualpanel.h"
+#include "gui/plots/plotexport.h"
+#include "gui/display/virtualpanel.h"
 
 namespace kiv::test {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "gui/settings_io_file.h"
+#include "logic/files/settings_io_file.h"
 #include "kiv/support/files.h"
 
 namespace kiv::test {

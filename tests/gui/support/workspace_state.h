@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/inputdata.h"
+#include "dataset/inputdata.h"
 #include "kiv/data.h"
 #include "kiv/inf1.h"
 #include "kiv/node.h"

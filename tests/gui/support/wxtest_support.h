@@ -49,7 +49,7 @@ class ModalAnswerer : public wxModalDialogHook {
     std::function<void(wxDialog*)> act;
 
     // A box's text as a user reads it: without the invisible break opportunities a
-    // message box is given (gui/messagetext.h).
+    // message box is given (logic/app/messagetext.h).
     static std::string asRead(wxString text) {
         text.Replace(wxString(wchar_t(0x200B)), "");
         return text.utf8_string();

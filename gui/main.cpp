@@ -1,9 +1,0 @@
-#include <wx/app.h>
-
-#include "gui/kivgui.h"
-
-wxIMPLEMENT_APP_NO_MAIN(KivGui);
-
-int main(int argc, char** argv) {
-    return wxEntry(argc, argv);
-}
