@@ -8,9 +8,10 @@
 
 #include <iostream>
 
-#include "gui/app/errorbox.h"
 #include "dataset/inputdata.h"
+#include "gui/app/errorbox.h"
 #include "gui/display/rgbcolour.h"
+#include "logic/display/picturekey.h"
 #include "logic/display/visgrid.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <wx/dcclient.h>
 #include <wx/font.h>
 
-#include "logic/display/colourbar.h"
 #include "gui/app/errorbox.h"
 #include "gui/display/heatmap.h"
-#include "logic/display/heatmaprender.h"
+#include "logic/display/colourbar.h"
 #include "logic/display/labelplacement.h"
+#include "logic/display/picturekey.h"
 #include "logic/display/visgrid.h"
 
 namespace {

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/app/errorbox.h"
-#include "logic/display/heatmaprender.h"
 #include "dataset/inputdata.h"
-#include "logic/display/labelplacement.h"
+#include "gui/app/errorbox.h"
 #include "gui/display/labelstamps.h"
 #include "gui/display/rgbcolour.h"
-#include "logic/display/visgrid.h"
 #include "kiv/node.h"
+#include "logic/display/labelplacement.h"
+#include "logic/display/picturekey.h"
+#include "logic/display/treegeometry.h"
+#include "logic/display/visgrid.h"
 
 namespace {
 

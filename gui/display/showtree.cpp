@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "gui/app/errorbox.h"
-#include "logic/display/heatmaprender.h"
 #include "dataset/inputdata.h"
-#include "logic/display/labelplacement.h"
-#include "logic/display/treegeometry.h"
-#include "logic/display/visgrid.h"
+#include "gui/app/errorbox.h"
 #include "gui/display/wholedisplay.h"
 #include "kiv/node.h"
+#include "logic/display/labelplacement.h"
+#include "logic/display/picturekey.h"
+#include "logic/display/treegeometry.h"
+#include "logic/display/visgrid.h"
 
 namespace {
 

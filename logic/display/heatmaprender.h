@@ -63,32 +63,6 @@ std::vector<long> cellsOfPixels(const std::vector<int>& grid, long cells, int fi
 void renderHeatmap(const HeatmapCells& cells, const VisGrid& grid, const ColourScale& scale,
                    ColourLimits limits, int x0, int y0, int w, int h, unsigned char* rgb);
 
-// A running fingerprint of what a drawing depends on.
-class Signature {
-  public:
-    void add(std::uint64_t v);
-    void add(double v);
-    void add(const std::vector<int>& v);
-    void add(const std::vector<double>& v);
-    void add(const wxString& s);
-    std::uint64_t value() const { return h; }
-
-  private:
-    std::uint64_t h = 1469598103934665603ull;
-};
-
-// What the heatmap's picture depends on in a data set: its change counter, flags and the
-// identity and sizes of its matrices, and, when withOrders, its display orders (the colour
-// limits do not depend on them).
-void addDataSet(Signature& sig, const InputData* dat, bool withOrders);
-
-// What the trees draw depends on: the data set, and the tree's shape and layout.
-void addTree(Signature& sig, const InputData* dat);
-// What the label strips draw depends on beside that: the names and label flags.
-void addNames(Signature& sig, const InputData* dat);
-// The view options and the cell grid.
-void addGrid(Signature& sig, const VisGrid& grid);
-
 // The largest heatmap, in pixels, that is rendered and kept whole; a larger one is rendered
 // only where it is painted, and an export that large is refused.
 constexpr long long kMaxHeatmapPixels = 100LL * 1000 * 1000;

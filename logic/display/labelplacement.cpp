@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dataset/inputdata.h"
+
 int labelFontSize(double f, int numlinespace, std::size_t nlabels) {
     if (std::isnan(f)) return 2;
     if (f >= 0) {
@@ -123,4 +125,12 @@ long nearestOnAxis(const std::vector<long>& positions, long m, long long* distan
     }
     *distance = bestD;
     return best;
+}
+
+void addNames(Signature& sig, const InputData* dat) {
+    if (dat == nullptr) return;
+    sig.add(static_cast<std::uint64_t>(dat->renamed.size()));
+    for (const wxString& s : dat->renamed) sig.add(s);
+    for (const wxString& s : dat->popnames) sig.add(s);
+    sig.add(dat->displaylabels);
 }

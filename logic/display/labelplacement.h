@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "logic/display/picturekey.h"
+
 // The label strips' arithmetic: font sizes, label centres along the axis, which labels are
 // drawn, the classification boxes, and the hit test of a click on a population label.
 
@@ -81,5 +83,8 @@ int pixelOf(double v);
 // The index of the first of positions (-1 entries are skipped) nearest to m along the
 // axis, or -1; *distance is its squared distance. A hit needs a distance below 100.
 long nearestOnAxis(const std::vector<long>& positions, long m, long long* distance);
+
+// What the label strips draw depends on beside the tree: the names and label flags.
+void addNames(Signature& sig, const InputData* dat);
 
 #endif

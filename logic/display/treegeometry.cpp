@@ -3,6 +3,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "dataset/inputdata.h"
+#include "kiv/node.h"
 #include "logic/display/labelplacement.h"
 
 int treePenWidth(int treewidth) {
@@ -93,4 +95,18 @@ std::vector<TreeSegment> withoutRepeats(const std::vector<TreeSegment>& segments
     for (const TreeSegment& s : segments)
         if (seen.insert(s).second) out.push_back(s);
     return out;
+}
+
+void addTree(Signature& sig, const InputData* dat) {
+    addDataSet(sig, dat, true);
+    if (dat == nullptr) return;
+    sig.add(dat->popnodes);
+    sig.add(dat->contindex);
+    for (const kiv::Node* n : dat->getNodes()) {
+        sig.add(n->lefting);
+        sig.add(n->age);
+        sig.add(static_cast<std::uint64_t>(n->popnodeid));
+        sig.add(addressOf(n->left));
+        sig.add(addressOf(n->right));
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "logic/display/picturekey.h"
+
 // Where the tree panels draw a node and which node a click hits. A panel above the heatmap
 // (isylab) runs along x with the root towards its top edge; one to its left runs along y
 // with the root towards its left edge. E is the leaf line, 10 pixels short of the edge
@@ -50,5 +52,8 @@ struct TreeSegment {
 // The segments in drawing order with those left out that repeat one already drawn in the
 // same colour: a large tree in a small panel maps most of its lines onto a few pixels.
 std::vector<TreeSegment> withoutRepeats(const std::vector<TreeSegment>& segments);
+
+// What the tree panels draw depends on: the data set, and the tree's shape and layout.
+void addTree(Signature& sig, const InputData* dat);
 
 #endif

@@ -7,8 +7,11 @@
 
 #include "dataset/inputdata.h"
 #include "gui/support/inputdata_fixture.h"
-#include "logic/display/visgrid.h"
 #include "kiv/data.h"
+#include "logic/display/labelplacement.h"
+#include "logic/display/picturekey.h"
+#include "logic/display/treegeometry.h"
+#include "logic/display/visgrid.h"
 
 namespace {
 
