@@ -1,7 +1,6 @@
 #include "gui/display/scalechooser.h"
 
 #include <wx/button.h>
-#include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/icon.h>
@@ -10,10 +9,11 @@
 
 #include <iostream>
 
-#include "gui/app/errorbox.h"
-#include "gui/display/heatmap.h"
 #include "dataset/inputdata_format.h"
+#include "gui/app/errorbox.h"
 #include "gui/app/kivgui_xpm.h"
+#include "gui/display/colourchooser.h"
+#include "gui/display/heatmap.h"
 
 namespace {
 
@@ -25,13 +25,9 @@ const char* const kTableTip =
     "\"Delete\" key.  The \"Length\" controls how much slowly the scale changes from this "
     "colour; the final value is ignored.";
 
+// The toolkit's colour dialog, as the classify window asks through it.
 bool askWithDialog(wxWindow* parent, const wxColour& initial, wxColour* chosen) {
-    wxColourData data;
-    data.SetColour(initial);
-    wxColourDialog dialog(parent, &data);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    *chosen = dialog.GetColourData().GetColour();
-    return true;
+    return ColourDialogChooser().choose(parent, initial, chosen);
 }
 
 ScaleChooser::ColourChooser& colourChooser() {
