@@ -10,6 +10,7 @@
 
 #include "dataset/inputdata.h"
 #include "gui/app/errorbox.h"
+#include "gui/display/penfill.h"
 #include "gui/display/rgbcolour.h"
 #include "logic/display/picturekey.h"
 #include "logic/display/visgrid.h"
@@ -17,9 +18,7 @@
 namespace {
 
 void fillWhite(wxDC& dc, wxSize s) {
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(0, 0, s.x, s.y);
+    fillWithoutEdge(dc, *wxWHITE, 0, 0, s.x, s.y);
 }
 
 }  // namespace
@@ -208,11 +207,9 @@ void Heatmap::showCellByCell(wxDC& dc) {
         for (long j = 0; j < ny; ++j) {
             // Filled without an outline: the toolkit smooths a one-pixel outline's corners,
             // which would blend the corners of every cell with what lies beneath.
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(getCol(cells.value(i, j)), wxBRUSHSTYLE_SOLID));
             const std::vector<int> r =
                 visgrid->getRect(static_cast<unsigned>(i), static_cast<unsigned>(j));
-            dc.DrawRectangle(r[0], r[1], r[2], r[3]);
+            fillWithoutEdge(dc, getCol(cells.value(i, j)), r[0], r[1], r[2], r[3]);
         }
 }
 

@@ -5,20 +5,13 @@
 
 #include "gui/app/errorbox.h"
 #include "gui/display/heatmap.h"
+#include "gui/display/penfill.h"
 #include "logic/display/colourbar.h"
 #include "logic/display/labelplacement.h"
 #include "logic/display/picturekey.h"
 #include "logic/display/visgrid.h"
 
-namespace {
-
-void fill(wxDC& dc, const wxColour& c, int x, int y, int w, int h) {
-    dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(x, y, w, h);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Scale::Scale(VisGrid* grid, wxPanel* parent, int id) : Scale(nullptr, grid, parent, id) {}
 
@@ -48,13 +41,13 @@ void Scale::setSize(wxSize s) {
 void Scale::drawLimitBoxes(wxDC& dc, int x0, int ytop0, int sbs, int g) {
     wxCoord tw, th;
     if (visgrid->scalemin > 0) {
-        fill(dc, wxColour(155, 155, 155), x0, ytop0, sbs, g + 20);
-        fill(dc, *wxWHITE, x0 + 1, ytop0 - 2, sbs - 2, g + 19);
+        fillRectangle(dc, wxColour(155, 155, 155), x0, ytop0, sbs, g + 20);
+        fillRectangle(dc, *wxWHITE, x0 + 1, ytop0 - 2, sbs - 2, g + 19);
         dc.GetTextExtent("lower", &tw, &th);
         dc.DrawText("lower", x0 - tw - 5, pixelOf(ytop0 + 0.5 * th + 1.5 * g));
     }
     if (visgrid->scalemax > 0) {
-        fill(dc, *wxBLACK, x0, g + 20, sbs, g + 20);
+        fillRectangle(dc, *wxBLACK, x0, g + 20, sbs, g + 20);
         dc.GetTextExtent("higher", &tw, &th);
         dc.DrawText("higher", x0 - tw - 5, pixelOf(20 - 0.5 * th + 0.1 * (g + 20)));
     }
@@ -68,14 +61,15 @@ void Scale::show(wxDC& dc) {
                              : 10;
     dc.SetFont(wxFont(textsize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     dc.SetTextForeground(*wxBLACK);
-    fill(dc, *wxWHITE, 0, 0, panel.x, panel.y);
+    fillRectangle(dc, *wxWHITE, 0, 0, panel.x, panel.y);
     const BarGeometry g = barGeometry(panel.x, panel.y, visgrid->scalesize, visgrid->scalecount);
     if (!g.usable) return;
     hm->setScale();
     const ColourLimits limits{hm->getMin(), hm->getMax()};
     drawLimitBoxes(dc, g.x0, g.ytop0, g.sbs, g.g);
     for (int U = 0; U <= g.steps; ++U)
-        fill(dc, hm->getCol(barStepValue(limits, g.steps, U)), g.x0, barStepTop(g, U), g.sbs, g.g);
+        fillRectangle(dc, hm->getCol(barStepValue(limits, g.steps, U)), g.x0, barStepTop(g, U),
+                      g.sbs, g.g);
     for (const BarLabel& label :
          barLabels(limits, g.steps, visgrid->scaleskip, visgrid->scaleformat)) {
         const long y = convertValToY(label.value, g.ytop0, -g.yr, limits);

@@ -9,6 +9,7 @@
 #include "dataset/inputdata.h"
 #include "gui/app/errorbox.h"
 #include "gui/display/labelstamps.h"
+#include "gui/display/penfill.h"
 #include "gui/display/rgbcolour.h"
 #include "kiv/node.h"
 #include "logic/display/labelplacement.h"
@@ -17,11 +18,6 @@
 #include "logic/display/visgrid.h"
 
 namespace {
-
-void usePen(wxDC& dc, const wxColour& c) {
-    dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
-}
 
 TextExtent extentOf(wxSize s) {
     return TextExtent{s.x, s.y};
@@ -107,11 +103,11 @@ void ShowLabels::drawClassification(wxDC& dc, int W, int H) {
     const std::vector<int>& grid = axisGrid();
     const int g = visgrid->labelgap;
     for (std::size_t k = 0; k < textpts.size() && k + 1 < grid.size(); ++k) {
-        usePen(dc, toColour(visgrid->getLabelCol(static_cast<int>(k))));
+        usePenAndFill(dc, toColour(visgrid->getLabelCol(static_cast<int>(k))));
         const Box b = classificationBox(isylab, W, H, g, grid[k], grid[k + 1]);
         dc.DrawRectangle(b.x, b.y, b.w, b.h);
     }
-    usePen(dc, *wxBLACK);
+    usePenAndFill(dc, *wxBLACK);
 }
 
 LabelAnchors ShowLabels::centredLabel(const LabelTexts& t, const LabelStamps::Stamp& name,
@@ -271,12 +267,12 @@ void ShowLabels::show(wxDC& dc) {
     setGrid();
     const wxSize panel = GetClientSize();
     const int W = panel.x, H = panel.y;
-    usePen(dc, *wxWHITE);
+    usePenAndFill(dc, *wxWHITE);
     dc.DrawRectangle(0, 0, W, H);
     drawsize = dat->hasData() ? fittedTextSize(dc, W, H) : textsize;
     dc.SetFont(labelFont(drawsize));
     dc.SetTextForeground(*wxBLACK);
-    usePen(dc, *wxBLACK);
+    usePenAndFill(dc, *wxBLACK);
     if (!dat->hasData()) return;
     drawClassification(dc, W, H);
     if (visgrid->usePopLabels)

@@ -7,6 +7,7 @@
 
 #include "dataset/inputdata.h"
 #include "gui/app/errorbox.h"
+#include "gui/display/penfill.h"
 #include "gui/display/wholedisplay.h"
 #include "kiv/node.h"
 #include "logic/display/labelplacement.h"
@@ -17,11 +18,6 @@
 namespace {
 
 const wxColour kGrey(155, 155, 155);
-
-void usePen(wxDC& dc, const wxColour& c, int width) {
-    dc.SetPen(wxPen(c, width, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
-}
 
 // Lines from..to of one colour, in the pen already chosen: as one path where the context
 // allows it, since stroking thousands of lines one by one costs far more than one stroke.
@@ -116,7 +112,7 @@ void ShowTree::addBracket(const TreeGeometry& g, kiv::Node* n) {
 
 void ShowTree::show(wxDC& dc) {
     const wxSize panel = GetClientSize();
-    usePen(dc, *wxWHITE, 1);
+    usePenAndFill(dc, *wxWHITE, 1);
     dc.DrawRectangle(0, 0, panel.x, panel.y);
     const TreeGeometry g = geometryFor(panel.x, panel.y);
     kiv::Node* root = dat->getRoot();
@@ -150,7 +146,7 @@ void ShowTree::show(wxDC& dc) {
     for (std::size_t from = 0; from < lines.size();) {
         std::size_t to = from;
         while (to < lines.size() && lines[to].colour == lines[from].colour) ++to;
-        usePen(dc, lines[from].colour == kBlackSegment ? *wxBLACK : kGrey, width);
+        usePenAndFill(dc, lines[from].colour == kBlackSegment ? *wxBLACK : kGrey, width);
         strokeLines(dc, lines, from, to);
         from = to;
     }
