@@ -343,7 +343,10 @@ bool MergeCache::begin(const State& s) {
     std::vector<double> drift2(third2.size(), 0.0);
     std::vector<char> known2(third2.size(), 0);
     double rho = 0;
-    const bool carry = havemerge && owner == &s && now.carriesOver(fresh, keep, lost, &rho);
+    // One by one, as the scoring was first written: nothing is carried across a change of
+    // the copy total, and the rounding unit stays that of the step that began afresh.
+    const bool carry = havemerge && owner == &s && now.carriesOver(fresh, keep, lost, &rho) &&
+                       (batched || rho == 0);
     if (carry) {
         // The terms of the carry are bounded with the unit of the larger partition.
         Carried out{third2, size2, drift2, known2};
@@ -354,7 +357,7 @@ bool MergeCache::begin(const State& s) {
             carryOneByOne(fresh, rho, out);
     }
     // Each sum keeps its rounding bound in absolute terms, so the unit can follow K down.
-    unit = fresh.roundingUnit();
+    if (batched || !carry) unit = fresh.roundingUnit();
     now = std::move(fresh);
     K = Knew;
     third = std::move(third2);
