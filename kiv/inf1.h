@@ -120,6 +120,9 @@ class Inf1 {
     // candidates were scored on a merged copy of the state in all.
     long stepsScoredByChange() const { return changesteps; }
     long candidatesScoredOnCopies() const { return copyscores; }
+    // How many steps carried the scores of the step before across a change of the copy
+    // total (the super-individual rule capped the merged population).
+    long stepsCarriedAcrossCaps() const;
 
     // The parts of a tree file: the head lines, the tree line, the closing line. A stream
     // that fails while they are written is reported by a thrown std::string.
@@ -175,6 +178,9 @@ class Inf1 {
     Choice scoreEveryCandidate(const Candidates& c, const std::vector<char>& skip, double curpost);
     Choice scoreByChange(const Candidates& c, const std::vector<char>& skip, double prevpost,
                          double curpost, bool* done);
+    bool refreshDrifted(const Candidates& c, const std::vector<char>& skip, double prevpost,
+                        double curpost, std::vector<double>* approx, std::vector<double>* tol,
+                        double lower, double* bar);
     double exactMergedPosterior(int a, int b);
     bool skipPair(int a, int b) const;
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);

@@ -138,7 +138,12 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
         lower = std::max(lower, approx[i] - tol[i]);
     }
     *done = true;
-    const double bar = std::max(lower, curpost);
+    double bar = 0;
+    if (!refreshDrifted(c, skip, prevpost, curpost, &approx, &tol, lower, &bar)) {
+        cache->forget();
+        *done = false;
+        return ch;
+    }
     std::map<std::pair<int, int>, double> exact;
     for (size_t i = 0; i < count; ++i) {
         if (skip[i] || approx[i] + tol[i] < bar || approx[i] + tol[i] <= curpost) continue;
@@ -153,6 +158,39 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
         }
     }
     return ch;
+}
+
+// Sums carried across a change of the copy total have wide bounds. The candidates that may
+// still reach the score to beat have theirs worked out anew, highest bound first, so that
+// the first ones raise the score to beat for the rest; *bar becomes that score. False when
+// a sum cannot be worked out.
+bool Inf1::refreshDrifted(const Candidates& c, const std::vector<char>& skip, double prevpost,
+                          double curpost, std::vector<double>* approx, std::vector<double>* tol,
+                          double lower, double* bar) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < c.first.size(); ++i)
+        if (!skip[i]) order.push_back(i);
+    std::vector<double>& ap = *approx;
+    std::vector<double>& tl = *tol;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t u, size_t v) { return ap[u] + tl[u] > ap[v] + tl[v]; });
+    *bar = std::max(lower, curpost);
+    for (size_t i : order) {
+        if (ap[i] + tl[i] < *bar || ap[i] + tl[i] <= curpost) break;
+        const int a = std::min(c.first[i], c.second[i]);
+        const int b = std::max(c.first[i], c.second[i]);
+        // A pair drawn twice takes the bound of its refreshed sum too.
+        if (cache->drifted(a, b)) cache->refresh(a, b);
+        double d = 0;
+        if (!cache->change(a, b, &d, &tl[i])) return false;
+        ap[i] = prevpost + d;
+        *bar = std::max(*bar, ap[i] - tl[i]);
+    }
+    return true;
+}
+
+long Inf1::stepsCarriedAcrossCaps() const {
+    return cache ? cache->carriedAcrossChanges() : 0;
 }
 
 void MergeCacheDeleter::operator()(MergeCache* c) const {

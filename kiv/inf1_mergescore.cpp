@@ -1,6 +1,7 @@
 // The change of the log posterior made by a merge, from the terms it touches.
 #include "kiv/inf1_mergescore.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -16,6 +17,18 @@ namespace kiv {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ln n as std::log gives it, from a table for the whole sizes that merges meet.
+double logOfSize(double n) {
+    static const std::vector<double> table = [] {
+        std::vector<double> t(1 << 16);
+        for (std::size_t k = 1; k < t.size(); ++k) t[k] = std::log(static_cast<double>(k));
+        return t;
+    }();
+    if (n >= 1 && n < static_cast<double>(table.size()) && n == std::floor(n))
+        return table[static_cast<std::size_t>(n)];
+    return std::log(n);
+}
 
 bool sameBits(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -65,13 +78,16 @@ bool MergeTables::prepare(const State& s) {
     n.assign(K, 0.0);
     lgn = logn = r = beta = h = rowf = colf = n;
     lgbeta.assign(K, kNaN);
+    rowx.assign(K, 0.0);
+    colx.assign(K, 0.0);
+    nonnegative = true;
     total = std::fabs(lnalpha) * K;
     totalbeta = 0;
     for (int a = 0; a < K; ++a) {
         if (s.getPsize(a) <= 0 || s.checkPopForIgnoredSuper(a)) return false;
         n[a] = s.getPsize(a);
         lg(n[a], &lgn[a]);
-        logn[a] = std::log(n[a]);
+        logn[a] = logOfSize(n[a]);
         r[a] = s.sumXa(a);
         beta[a] = s.getBeta(-1, a);
         if (beta[a] > 0 && std::isfinite(beta[a])) lg(beta[a], &lgbeta[a]);
@@ -87,6 +103,13 @@ bool MergeTables::prepare(const State& s) {
         const double diag = s.getBeta(a, a);
         if (!(batched ? rowTerms(s, a, diag) : rowTermsOneByOne(s, a, diag))) return false;
     }
+    for (int a = 0; a < K; ++a)
+        for (int b = 0; b < K; ++b) {
+            const double xv = x[at(a, b)];
+            if (!(xv >= 0)) nonnegative = false;
+            rowx[a] += xv;
+            colx[b] += xv;
+        }
     return true;
 }
 
@@ -138,7 +161,7 @@ bool MergeTables::rowTerms(const State& s, int a, double diag) {
         if (!need[b]) continue;
         const double xv = x[at(a, b)];
         const double lgb = a == b ? lgdiag : lgbeta[b];
-        const double logm = a == b ? std::log(n[b] - 1) : logn[b];
+        const double logm = a == b ? logOfSize(n[b] - 1) : logn[b];
         const double term = lgbuf[b] - lgb - xv * logm;
         if (!std::isfinite(term)) return false;
         // One unit more for the difference of the batch from mylgamma.
@@ -159,8 +182,18 @@ double MergeTables::roundingUnit() const {
 bool MergeTables::mergedDonor(int a, int b, double* bm, double* lgbm, double* lognm) const {
     const double nm = n[a] + n[b];
     *bm = (r[a] + r[b]) / scale * factor;
-    *lognm = std::log(nm);
+    *lognm = logOfSize(nm);
     return lg(*bm, lgbm);
+}
+
+void MergeTables::mergedDonorValue(int a, int b, double* bm, double* lognm) const {
+    *bm = (r[a] + r[b]) / scale * factor;
+    *lognm = logOfSize(n[a] + n[b]);
+}
+
+MergeTables::ThirdInputs MergeTables::thirdInputs(int a, int b, int c) const {
+    return ThirdInputs{x[at(a, c)] + x[at(b, c)], xt[at(a, c)] + xt[at(b, c)], beta[c], lgbeta[c],
+                       logn[c]};
 }
 
 bool MergeTables::pairPart(int a, int b, double* out, double* size) const {
@@ -176,7 +209,7 @@ bool MergeTables::pairPart(int a, int b, double* out, double* size) const {
     d -= colf[a] - f[at(a, a)] - f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
     const double xmm = x[at(a, a)] + x[at(a, b)] + x[at(b, a)] + x[at(b, b)];
     double term = 0;
-    if (!pairTerm(xmm, bmm, kNaN, std::log(nm - 1), &term, size)) return false;
+    if (!pairTerm(xmm, bmm, kNaN, logOfSize(nm - 1), &term, size)) return false;
     *out = d + term;
     return std::isfinite(*out);
 }
@@ -247,24 +280,54 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     return std::isfinite(sum);
 }
 
-bool MergeTables::unchangedBesides(const MergeTables& after, int keepin, int lostin) const {
+namespace {
+
+// The relative move from one positive value to another, measured from the smaller.
+double relativeMove(double from, double to) {
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    if (!(lo > 0) || !std::isfinite(hi)) return kNaN;
+    return (hi - lo) / lo;
+}
+
+}  // namespace
+
+bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, double* rho) const {
     if (after.K != K - 1 || keepin < 0 || keepin >= lostin || lostin >= K) return false;
-    if (!sameBits(lnalpha, after.lnalpha) || !sameBits(scale, after.scale) ||
-        !sameBits(factor, after.factor) || !sameBits(diagcoef, after.diagcoef))
+    if (!sameBits(lnalpha, after.lnalpha) || !sameBits(factor, after.factor) ||
+        !sameBits(diagcoef, after.diagcoef))
         return false;
+    const bool samescale = sameBits(scale, after.scale);
+    // Every donor's prior value and the merged donors' go as 1 / scale.
+    double most = samescale ? 0 : relativeMove(scale, after.scale);
     auto moved = [lostin](int i) { return i < lostin ? i : i - 1; };
     for (int i = 0; i < K; ++i) {
         if (i == keepin || i == lostin) continue;
         const int j = moved(i);
-        if (!sameBits(n[i], after.n[j]) || !sameBits(r[i], after.r[j]) ||
-            !sameBits(beta[i], after.beta[j]) || !sameBits(lgbeta[i], after.lgbeta[j]))
-            return false;
+        if (!sameBits(n[i], after.n[j]) || !sameBits(r[i], after.r[j])) return false;
+        if (samescale) {
+            if (!sameBits(beta[i], after.beta[j]) || !sameBits(lgbeta[i], after.lgbeta[j]))
+                return false;
+        } else {
+            most = std::max(most, relativeMove(beta[i], after.beta[j]));
+        }
         for (int k = 0; k < K; ++k) {
             if (k == keepin || k == lostin) continue;
             if (!sameBits(x[at(i, k)], after.x[after.at(j, moved(k))])) return false;
         }
     }
+    if (samescale) {
+        *rho = 0;
+        return true;
+    }
+    if (!nonnegative || !std::isfinite(most)) return false;
+    // Room for the rounding of the quotients themselves.
+    *rho = most * (1 + 1e-6) + 8 * DBL_EPSILON;
     return true;
+}
+
+double MergeTables::driftBound(int a, int b, double rho) const {
+    if (rho == 0) return 0;
+    return rho * (rowx[a] + rowx[b] + colx[a] + colx[b] + 2.0 * K);
 }
 
 bool MergeCache::begin(const State& s) {
@@ -277,41 +340,178 @@ bool MergeCache::begin(const State& s) {
     const int Knew = fresh.size();
     std::vector<double> third2(static_cast<size_t>(Knew) * Knew, 0.0);
     std::vector<double> size2(third2.size(), 0.0);
+    std::vector<double> drift2(third2.size(), 0.0);
     std::vector<char> known2(third2.size(), 0);
-    const bool carry = havemerge && owner == &s && now.unchangedBesides(fresh, keep, lost);
+    double rho = 0;
+    // One by one, as the scoring was first written: nothing is carried across a change of
+    // the copy total, and the rounding unit stays that of the step that began afresh.
+    const bool carry = havemerge && owner == &s && now.carriesOver(fresh, keep, lost, &rho) &&
+                       (batched || rho == 0);
     if (carry) {
-        // A pair keeps its sum with the terms of keep and lost replaced by those of the
-        // merged population, which stands at keep; pairs with the merged one start again.
-        auto old = [this](int i) { return i < lost ? i : i + 1; };
-        for (int a = 0; a < Knew; ++a) {
-            if (a == keep) continue;
-            for (int b = a + 1; b < Knew; ++b) {
-                if (b == keep) continue;
-                const size_t o = at(old(a), old(b));
-                if (!known[o]) continue;
-                double bm = 0, lgbm = 0, lognm = 0, hk = 0, hl = 0, hm = 0, sz = 0;
-                if (!fresh.mergedDonor(a, b, &bm, &lgbm, &lognm) ||
-                    !now.thirdPart(old(a), old(b), keep, bm, lgbm, lognm, &hk, &sz) ||
-                    !now.thirdPart(old(a), old(b), lost, bm, lgbm, lognm, &hl, &sz) ||
-                    !fresh.thirdPart(a, b, keep, bm, lgbm, lognm, &hm, &sz))
-                    continue;
-                const size_t k = static_cast<size_t>(a) * Knew + b;
-                third2[k] = third[o] - hk - hl + hm;
-                size2[k] = thirdsize[o] + sz;
-                known2[k] = 1;
-            }
-        }
-    } else {
-        unit = fresh.roundingUnit();
+        // The terms of the carry are bounded with the unit of the larger partition.
+        Carried out{third2, size2, drift2, known2};
+        if (rho > 0) ++acrosschanges;
+        if (batched)
+            carryInBatches(fresh, rho, out);
+        else
+            carryOneByOne(fresh, rho, out);
     }
+    // Each sum keeps its rounding bound in absolute terms, so the unit can follow K down.
+    if (batched || !carry) unit = fresh.roundingUnit();
     now = std::move(fresh);
     K = Knew;
     third = std::move(third2);
     thirdsize = std::move(size2);
+    drift = std::move(drift2);
     known = std::move(known2);
     havemerge = false;
     owner = &s;
     return true;
+}
+
+// A pair keeps its sum with the terms of keep and lost replaced by those of the merged
+// population, which stands at keep; pairs with the merged one start again. The terms taken
+// out are those the sum holds, with the merged donor's prior value of the tables before;
+// the term put in has today's.
+void MergeCache::carryOneByOne(const MergeTables& fresh, double rho, Carried out) const {
+    const int Knew = fresh.size();
+    auto old = [this](int i) { return i < lost ? i : i + 1; };
+    for (int a = 0; a < Knew; ++a) {
+        if (a == keep) continue;
+        for (int b = a + 1; b < Knew; ++b) {
+            if (b == keep) continue;
+            const size_t o = at(old(a), old(b));
+            if (!known[o]) continue;
+            double bm = 0, lgbm = 0, lognm = 0, hk = 0, hl = 0, hm = 0, sz = 0;
+            double bm0 = 0, lgbm0 = 0, lognm0 = 0;
+            if (!fresh.mergedDonor(a, b, &bm, &lgbm, &lognm)) continue;
+            if (rho == 0) {
+                bm0 = bm;
+                lgbm0 = lgbm;
+                lognm0 = lognm;
+            } else if (!now.mergedDonor(old(a), old(b), &bm0, &lgbm0, &lognm0)) {
+                continue;
+            }
+            if (!now.thirdPart(old(a), old(b), keep, bm0, lgbm0, lognm0, &hk, &sz) ||
+                !now.thirdPart(old(a), old(b), lost, bm0, lgbm0, lognm0, &hl, &sz) ||
+                !fresh.thirdPart(a, b, keep, bm, lgbm, lognm, &hm, &sz))
+                continue;
+            const size_t k = static_cast<size_t>(a) * Knew + b;
+            out.third[k] = third[o] - hk - hl + hm;
+            out.size[k] = thirdsize[o] + unit * sz;
+            out.drift[k] = drift[o] + now.driftBound(old(a), old(b), rho);
+            out.known[k] = 1;
+        }
+    }
+}
+
+namespace {
+
+// The log gamma arguments of one carried pair: its merged donor's prior value before and
+// now, and the row and column terms at keep and lost before and at the merged one now.
+constexpr int kSlots = 8;
+
+bool validArgument(double z) {
+    return z > 0 && std::isfinite(z);
+}
+
+}  // namespace
+
+// The same, with the log gammas of each row of pairs taken in one batch; it carries the
+// pairs that carryOneByOne carries.
+void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried out) const {
+    const int Knew = fresh.size();
+    auto old = [this](int i) { return i < lost ? i : i + 1; };
+    std::vector<double> z, lgz, bms, lognms;
+    std::vector<int> pairs;
+    std::vector<char> need;
+    for (int a = 0; a < Knew; ++a) {
+        if (a == keep) continue;
+        pairs.clear();
+        for (int b = a + 1; b < Knew; ++b)
+            if (b != keep && known[at(old(a), old(b))]) pairs.push_back(b);
+        if (pairs.empty()) continue;
+        const size_t count = pairs.size();
+        z.assign(count * kSlots, 1.0);  // a valid argument for the slots not needed
+        need.assign(z.size(), 0);
+        bms.assign(count * 2, 0.0);
+        lognms.assign(count * 2, 0.0);
+        std::vector<char> ok(count, 1);
+        for (size_t u = 0; u < count; ++u) {
+            const int b = pairs[u];
+            double* zz = &z[u * kSlots];
+            char* nn = &need[u * kSlots];
+            double& bm = bms[2 * u];
+            double& bm0 = bms[2 * u + 1];
+            fresh.mergedDonorValue(a, b, &bm, &lognms[2 * u]);
+            if (rho == 0) {
+                bm0 = bm;
+                lognms[2 * u + 1] = lognms[2 * u];
+            } else {
+                now.mergedDonorValue(old(a), old(b), &bm0, &lognms[2 * u + 1]);
+            }
+            if (!validArgument(bm) || !validArgument(bm0)) {
+                ok[u] = 0;
+                continue;
+            }
+            zz[0] = bm;
+            zz[1] = bm0;
+            nn[0] = nn[1] = 1;
+            const MergeTables::ThirdInputs in[3] = {now.thirdInputs(old(a), old(b), keep),
+                                                    now.thirdInputs(old(a), old(b), lost),
+                                                    fresh.thirdInputs(a, b, keep)};
+            for (int t = 0; t < 3; ++t) {
+                const double donor = t == 2 ? bm : bm0;
+                const bool skiprow = in[t].xrow == 0 && in[t].beta > 0 && std::isfinite(in[t].beta);
+                const bool skipcol = in[t].xcol == 0;  // donor is valid here
+                if (!skiprow) {
+                    if (std::isnan(in[t].lgbeta)) ok[u] = 0;
+                    zz[2 + 2 * t] = in[t].xrow + in[t].beta;
+                    nn[2 + 2 * t] = 1;
+                }
+                if (!skipcol) {
+                    zz[3 + 2 * t] = in[t].xcol + donor;
+                    nn[3 + 2 * t] = 1;
+                }
+            }
+            for (int k = 0; k < kSlots; ++k)
+                if (!validArgument(zz[k])) ok[u] = 0;
+        }
+        lgz.resize(z.size());
+        lgammaApprox(z.data(), lgz.data(), z.size());
+        for (size_t u = 0; u < count; ++u) {
+            if (!ok[u]) continue;
+            const int b = pairs[u];
+            const double* lg = &lgz[u * kSlots];
+            const char* nn = &need[u * kSlots];
+            const MergeTables::ThirdInputs in[3] = {now.thirdInputs(old(a), old(b), keep),
+                                                    now.thirdInputs(old(a), old(b), lost),
+                                                    fresh.thirdInputs(a, b, keep)};
+            double h[3] = {0, 0, 0}, sz = 0;
+            for (int t = 0; t < 3; ++t) {
+                const double lgdonor = t == 2 ? lg[0] : lg[1];
+                const double lognm = t == 2 ? lognms[2 * u] : lognms[2 * u + 1];
+                if (nn[2 + 2 * t]) {
+                    const double xl = in[t].xrow * in[t].logn;
+                    h[t] += lg[2 + 2 * t] - in[t].lgbeta - xl;
+                    sz += std::fabs(lg[2 + 2 * t]) + std::fabs(in[t].lgbeta) + std::fabs(xl) + 1.0;
+                }
+                if (nn[3 + 2 * t]) {
+                    const double xl = in[t].xcol * lognm;
+                    h[t] += lg[3 + 2 * t] - lgdonor - xl;
+                    sz += std::fabs(lg[3 + 2 * t]) + std::fabs(lgdonor) + std::fabs(xl) + 2.0;
+                }
+            }
+            const size_t k = static_cast<size_t>(a) * Knew + b;
+            const size_t o = at(old(a), old(b));
+            const double value = third[o] - h[0] - h[1] + h[2];
+            if (!std::isfinite(value)) continue;
+            out.third[k] = value;
+            out.size[k] = thirdsize[o] + unit * sz;
+            out.drift[k] = drift[o] + now.driftBound(old(a), old(b), rho);
+            out.known[k] = 1;
+        }
+    }
 }
 
 bool MergeCache::change(int a, int b, double* out, double* tolerance) {
@@ -319,13 +519,14 @@ bool MergeCache::change(int a, int b, double* out, double* tolerance) {
     if (!known[k]) {
         double sz = 0;
         if (!now.sumThird(a, b, &third[k], &sz)) return false;
-        thirdsize[k] = sz;
+        thirdsize[k] = unit * sz;
+        drift[k] = 0;
         known[k] = 1;
     }
     double pair = 0, sz = 0;
     if (!now.pairPart(a, b, &pair, &sz)) return false;
     *out = pair + third[k];
-    *tolerance = unit * (now.magnitude() + sz + thirdsize[k] + 1.0);
+    *tolerance = unit * (now.magnitude() + sz + 1.0) + thirdsize[k] + drift[k];
     return std::isfinite(*out);
 }
 
@@ -341,6 +542,7 @@ void MergeCache::forget() {
     K = 0;
     third.clear();
     thirdsize.clear();
+    drift.clear();
     known.clear();
 }
 

@@ -30,6 +30,14 @@ class MergeTables {
     // The prior value of copying from the merged population, its log gamma and the log of
     // the merged size.
     bool mergedDonor(int a, int b, double* bm, double* lgbm, double* lognm) const;
+    // The same without its log gamma.
+    void mergedDonorValue(int a, int b, double* bm, double* lognm) const;
+    // What the terms of thirdPart need at c: the copying of the merged row towards c and of
+    // c from the merged column, and c's prior value as a donor, its log gamma and log size.
+    struct ThirdInputs {
+        double xrow, xcol, beta, lgbeta, logn;
+    };
+    ThirdInputs thirdInputs(int a, int b, int c) const;
     // The terms of the merged row and column at a third population c.
     bool thirdPart(int a, int b, int c, double bm, double lgbm, double lognm, double* out,
                    double* size) const;
@@ -38,8 +46,16 @@ class MergeTables {
     bool sumThird(int a, int b, double* out, double* size) const;
     void setBatched(bool on) { batched = on; }
     // Whether `after`, the tables of the partition after merging keep < lost, agree with
-    // these to the last bit on every population that the merge did not touch.
-    bool unchangedBesides(const MergeTables& after, int keep, int lost) const;
+    // these to the last bit on every population that the merge did not touch, but for the
+    // prior values of the donors, which may all have moved by one factor (the copy total
+    // changed: the super-individual rule capped copying inside the merged population).
+    // *rho bounds the relative move of every such prior value, the merged donors' of any
+    // pair included; 0 when none moved.
+    bool carriesOver(const MergeTables& after, int keep, int lost, double* rho) const;
+    // A bound on how far the third-population sum of a < b moves when every donor's prior
+    // value moves by at most rho relative: each term ln Gamma(x + beta) - ln Gamma(beta)
+    // has a slope in beta of at most max(x, 1) / beta.
+    double driftBound(int a, int b, double rho) const;
     // The sum of the absolute values of every part of the whole posterior, and the bound
     // per unit of such a sum on the rounding error of a posterior of this many populations.
     double magnitude() const { return total; }
@@ -57,6 +73,8 @@ class MergeTables {
     int K = 0;
     std::vector<double> x, xt, f;  // K x K: copying, its transpose, the pair terms
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
+    std::vector<double> rowx, colx;  // each population's copying over all populations
+    bool nonnegative = true;         // no copying below 0
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
     bool batched = true;
@@ -72,16 +90,32 @@ class MergeCache {
   public:
     // Prepares the step on s; false when s cannot be scored by the change.
     bool begin(const State& s);
-    // The change of the log posterior for merging a < b, and a bound on its rounding error.
+    // The change of the log posterior for merging a < b, and a bound on its error: the
+    // rounding, and the move of a sum carried across a change of the copy total.
     bool change(int a, int b, double* out, double* tolerance);
+    // Whether the sum of a < b was carried across such a change; refresh works it out
+    // anew, which change then gives with the rounding bound alone.
+    bool drifted(int a, int b) const { return drift[at(a, b)] > 0; }
+    void refresh(int a, int b) { known[at(a, b)] = 0; }
     // The step merged keep < lost in the partition it began on.
     void merged(const State& s, int keep, int lost);
     void forget();
     void setBatched(bool on) { batched = on; }
+    // Steps whose sums were carried across a change of the copy total.
+    long carriedAcrossChanges() const { return acrosschanges; }
 
   private:
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
+    long acrosschanges = 0;
     void carryOver(const MergeTables& before, MergeTables& after);
+    struct Carried {
+        std::vector<double>& third;
+        std::vector<double>& size;
+        std::vector<double>& drift;
+        std::vector<char>& known;
+    };
+    void carryOneByOne(const MergeTables& fresh, double rho, Carried out) const;
+    void carryInBatches(const MergeTables& fresh, double rho, Carried out) const;
 
     MergeTables now;
     bool batched = true;
@@ -90,7 +124,9 @@ class MergeCache {
     int keep = -1, lost = -1;
     int K = 0;
     double unit = 0;
-    std::vector<double> third, thirdsize;
+    std::vector<double> third;
+    std::vector<double> thirdsize;  // the bound on the rounding of each sum
+    std::vector<double> drift;      // how far each carried sum may have moved from its exact value
     std::vector<char> known;
 };
 

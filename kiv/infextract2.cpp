@@ -118,6 +118,15 @@ bool keepFirst(int block, double post) {
     return block == 0 && std::isnan(post);
 }
 
+// Whether two blocks put every row in the same population, numbered alike: block sums
+// built from the matrix are then the same to the last bit.
+bool samePartition(const State& a, const State& b) {
+    if (a.getP() != b.getP() || a.getDim() != b.getDim()) return false;
+    for (int i = 0; i < a.getDim(); ++i)
+        if (a.getPop(i) != b.getPop(i)) return false;
+    return true;
+}
+
 bool canCarry(const State& s) {
     // Chunk lengths have further block sums; beta model 3 draws parameters for every
     // population added, which would change the random stream.
@@ -188,14 +197,27 @@ InfExtract2::InfExtract2(Data* d, KvXml* reader, std::vector<double> bvec, doubl
         ++blocks;
         if (how.progress && !how.progress(blocks)) throw TreeStopped{};
     }
-    // The best by the posterior of a whole State; ties keep the earlier block.
+    // The best by the posterior of a whole State; ties keep the earlier block. A chain
+    // often stays on one partition while its parameters move: such blocks take the sums
+    // built for the first of them instead of building the same sums again.
     std::unique_ptr<State> best;
+    std::vector<std::unique_ptr<State>> passed;  // earlier bests, kept while built may be one
+    const State* built = nullptr;  // the last block whose sums were built from the matrix
     for (Near& n : near) {
         if (!n.exact) {
-            n.state->refreshBlockSums();
+            if (built && samePartition(*built, *n.state)) {
+                std::vector<int> same(static_cast<size_t>(built->getP()));
+                for (int k = 0; k < built->getP(); ++k) same[static_cast<size_t>(k)] = k;
+                n.state->takeBlockSums(*built, same);
+            } else {
+                n.state->refreshBlockSums();
+            }
             n.post = n.state->posteriorProb(nullptr);
+            n.exact = true;
         }
+        if (canCarry(*n.state)) built = n.state.get();
         if (!best || n.post > bestPost) {
+            if (best) passed.push_back(std::move(best));
             best = std::move(n.state);
             bestPost = n.post;
             bestBlock = n.block;

@@ -381,7 +381,8 @@ struct Config {
     bool stopattop;
     int modification, scale;
     bool symmetric;
-    double within = 20;  // mean copying inside a planted group; 2 between groups
+    double within = 20;   // mean copying inside a planted group; 2 between groups
+    long acrosscaps = 0;  // at least so many steps carry their scores across a cap
 };
 
 class ByChangeMatchesOnCopies : public ::testing::TestWithParam<Config> {};
@@ -414,6 +415,7 @@ TEST_P(ByChangeMatchesOnCopies, SameMergesSameTreeSameDraws) {
         double height;
         long bychangesteps;
         long oncopies;
+        long acrosscaps;
     };
     auto run = [&](bool bychange) {
         Data d(&m, names);  // the super-individual rule changes the matrix: one each
@@ -424,9 +426,10 @@ TEST_P(ByChangeMatchesOnCopies, SameMergesSameTreeSameDraws) {
                   nullptr, -1, false, c.tmax, c.scale);
         tree.setFastMergeScoring(bychange);
         test::stdoutOf([&] { tree.mergeHillClimb(nullptr, c.stopattop, c.modification); });
-        return Run{test::exactTree(tree),      test::groupsOf(*tree.getState()),
-                   test::nextDraws(4),         tree.getCurrentHeight(),
-                   tree.stepsScoredByChange(), tree.candidatesScoredOnCopies()};
+        return Run{test::exactTree(tree),        test::groupsOf(*tree.getState()),
+                   test::nextDraws(4),           tree.getCurrentHeight(),
+                   tree.stepsScoredByChange(),   tree.candidatesScoredOnCopies(),
+                   tree.stepsCarriedAcrossCaps()};
     };
     const Run fast = run(true);
     const Run slow = run(false);
@@ -441,6 +444,8 @@ TEST_P(ByChangeMatchesOnCopies, SameMergesSameTreeSameDraws) {
     const long steps = c.pops - static_cast<long>(fast.groups.size()) + (c.stopattop ? 1 : 0);
     EXPECT_EQ(fast.bychangesteps, steps);
     EXPECT_EQ(slow.bychangesteps, 0);
+    // Steps whose scores were carried across a cap of the rule, with their bounds widened.
+    EXPECT_GE(fast.acrosscaps, c.acrosscaps);
     // Away from ties only the best candidate or two are scored again on a copy.
     if (!c.symmetric) {
         EXPECT_LE(fast.oncopies, 2 * steps);
@@ -460,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"OneRowEach", 24, 24, 10000, false, 0, 2, false},
                       Config{"WeakStructure", 60, 30, 10000, false, 0, 0, false, 2.5},
                       Config{"WeakStructureSampled", 90, 45, 150, false, 1, 0, false, 2.2},
-                      Config{"Larger", 150, 50, 400, false, 0, 2, false}),
+                      Config{"Larger", 150, 50, 400, false, 0, 2, false},
+                      Config{"SuperRuleCapsOften", 200, 90, 600, false, 1, 0, false, 12, 5}),
     [](const ::testing::TestParamInfo<Config>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -218,6 +218,47 @@ TEST(BestBlockCarried, PicksWhatWholeStatesPick) {
     EXPECT_EQ(carried.draws, whole.draws);
 }
 
+// A chain that stays on one partition while F moves by a hair: every such block comes
+// within rounding of the best and is scored again; each must get its own posterior, with
+// the sums of the partition it shares.
+TEST(BestBlockCarried, BlocksSharingAPartitionAreScoredOnTheirOwnParameters) {
+    kivsim::SimOptions opts;
+    opts.n = 60;
+    opts.k = 3;
+    opts.seed = 11;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    Data d(&sim.matrix, sim.names);
+    const std::string planted = kivsim::plantedPopulations(sim);
+    // The planted partition with its first two populations listed the other way round.
+    const std::size_t second = planted.find(")(") + 1;
+    const std::size_t third = planted.find(")(", second) + 1;
+    const std::string swapped = "<Pop>" + planted.substr(second, third - second) +
+                                planted.substr(5, second - 5) + planted.substr(third);
+    auto withF = [](const std::string& f) {
+        return "<alpha>1</alpha>\n<beta>1</beta>\n<delta>0.5</delta>\n<F>" + f + "</F>\n";
+    };
+    const std::vector<std::pair<std::string, std::string>> blocks = {
+        {planted, "0.2"},          {planted, "0.2000000002"}, {swapped, "0.2000000001"},
+        {planted, "0.1999999998"}, {planted, "0.2000000004"}, {swapped, "0.1999999999"},
+        {planted, "0.2000000003"}};
+    std::string text = test::resultHead();
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        text += test::resultBlock(blocks[k].first, static_cast<int>(k), withF(blocks[k].second));
+    ScratchFile file("sharing", text + "</outputFile>\n");
+    auto run = [&](bool carried) {
+        test::seedGenerator(3);
+        KvXml reader(file.path);
+        InfExtract2::Options how;
+        how.carriedSums = carried;
+        InfExtract2 e(&d, &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1, 1, how);
+        return std::make_pair(e.bestIndex(), e.bestPosterior());
+    };
+    const auto whole = run(false), carried = run(true);
+    EXPECT_NE(whole.first, 0);  // the shared sums decide it
+    EXPECT_EQ(carried.first, whole.first);
+    EXPECT_EQ(carried.second, whole.second);
+}
+
 // Blocks that put an ignored super individual with other rows score minus infinity: the
 // first such block stays the best, carried or not.
 TEST(BestBlockCarried, BlocksWithoutAFinitePosteriorKeepTheFirst) {

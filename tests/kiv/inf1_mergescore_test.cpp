@@ -1,0 +1,91 @@
+#include "kiv/inf1_mergescore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiv/data.h"
+#include "kiv/inf1_superrule.h"
+#include "kiv/state.h"
+#include "kiv/support/state_fixture.h"
+#include "tools/simdata.h"
+
+namespace kiv {
+namespace {
+
+using test::Groups;
+
+// Scores carried from step to step must lie within their stated bounds of the scores
+// worked out afresh on the same partition, also after the super-individual rule capped
+// the merged population and so changed every donor's prior value.
+void carriedWithinBounds();
+TEST(MergeCache, CarriedScoresLieWithinTheirBoundsOfFreshOnes) {
+    try {
+        carriedWithinBounds();
+    } catch (const std::string& e) {
+        FAIL() << e;
+    }
+}
+
+void carriedWithinBounds() {
+    test::seedGenerator(31);
+    kivsim::SimOptions opts;
+    opts.n = 160;
+    opts.k = 4;
+    opts.seed = 23;
+    opts.within = 12;
+    opts.between = 2;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    Data d(&sim.matrix, sim.names);
+    Groups g(60);
+    for (int i = 0; i < opts.n; ++i) g[(i * 7) % 60].push_back(i);
+    State s(&d, test::popText(d, g), test::runPrior(), 1.0, 4, false, 1.0, nullptr, -1, 1);
+    SuperRuleRates rule;
+    rule.build(s);
+    rule.apply(&s);
+    MergeCache carried;
+    long capped = 0, checked = 0, outside = 0;
+    std::string first;
+    double widest = 0;
+    for (int step = 0; step < 55; ++step) {
+        ASSERT_TRUE(carried.begin(s));
+        MergeCache fresh;
+        ASSERT_TRUE(fresh.begin(s));
+        const int K = s.getP();
+        for (int a = 0; a < K; ++a)
+            for (int b = a + 1; b < K; ++b) {
+                double c = 0, ct = 0, f = 0, ft = 0;
+                ASSERT_TRUE(carried.change(a, b, &c, &ct));
+                ASSERT_TRUE(fresh.change(a, b, &f, &ft));
+                if (std::fabs(c - f) > ct + ft && outside++ == 0)
+                    first = "step " + std::to_string(step) + ", pair " + std::to_string(a) + "," +
+                            std::to_string(b) + ": " + std::to_string(c - f);
+                widest = std::max(widest, ct);
+                ++checked;
+            }
+        // Merge the two populations that share a planted group, first found.
+        int keep = 0, lost = 1;
+        for (int a = 0; a < K && keep == 0 && lost == 1; ++a)
+            for (int b = a + 1; b < K; ++b)
+                if (sim.group[s.getIndInPop(a)[0]] == sim.group[s.getIndInPop(b)[0]]) {
+                    keep = a;
+                    lost = b;
+                    break;
+                }
+        s.merge(keep, lost);
+        rule.merged(keep, lost);
+        carried.merged(s, keep, lost);
+        if (rule.apply(&s)) ++capped;
+    }
+    EXPECT_EQ(outside, 0) << first;
+    EXPECT_GT(checked, 20000);
+    EXPECT_GE(capped, 3);  // the rule changed the copy total at many steps
+    EXPECT_GE(carried.carriedAcrossChanges(), 3);
+    EXPECT_GT(widest, 0);
+}
+
+}  // namespace
+}  // namespace kiv
