@@ -22,24 +22,17 @@
 #include <thread>
 
 #include "bench/bench_support.h"
-#include "gui/display/heatmap.h"
+#include "bench/window_bench.h"
 #include "dataset/inputdata.h"
+#include "gui/display/heatmap.h"
 #include "gui/display/panelpicture.h"
 #include "gui/display/showlabels.h"
 #include "gui/display/showtree.h"
-#include "logic/display/treegeometry.h"
-#include "logic/display/visgrid.h"
 #include "gui/display/wholedisplay.h"
 #include "kiv/node.h"
+#include "logic/display/treegeometry.h"
+#include "logic/display/visgrid.h"
 #include "tools/simdata.h"
-
-class BenchApp : public wxApp {
-  public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 namespace {
 
@@ -458,19 +451,6 @@ BENCHMARK(BM_OneRectanglePerCell)
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    if (!wxTheApp->CallOnInit()) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return kivbench::runWindowBenchmarks(argc, argv);
 }

@@ -29,25 +29,18 @@
 #include <thread>
 
 #include "bench/pca/pca_old_path.h"
+#include "bench/window_bench.h"
 #include "dataset/inputdata.h"
 #include "dataset/inputdata_format.h"
 #include "gui/plots/pca.h"
-#include "logic/plots/pcaresult.h"
-#include "logic/plots/plotcontrols.h"
-#include "logic/plots/plotcsv.h"
 #include "gui/plots/plotexport.h"
 #include "kiv/data.h"
 #include "kiv/pcasolver.h"
 #include "kiv/replacingfile.h"
+#include "logic/plots/pcaresult.h"
+#include "logic/plots/plotcontrols.h"
+#include "logic/plots/plotcsv.h"
 #include "tools/simdata.h"
-
-class BenchApp : public wxApp {
-  public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 namespace {
 
@@ -290,19 +283,6 @@ BENCHMARK(BM_ExportCsv_New)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    if (!wxTheApp->CallOnInit()) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return kivbench::runWindowBenchmarks(argc, argv);
 }

@@ -23,18 +23,11 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/window_bench.h"
 #include "dataset/inputdata.h"
-#include "gui/app/progressdialog.h"
 #include "dataset/runprogress.h"
+#include "gui/app/progressdialog.h"
 #include "tools/simdata.h"
-
-class BenchApp : public wxApp {
-  public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 namespace {
 
@@ -252,19 +245,6 @@ BENCHMARK_CAPTURE(BM_ReadCopyFile, EveryStep, Path::EveryStep)->Apply(readArgs);
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    if (!wxTheApp->CallOnInit()) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return kivbench::runWindowBenchmarks(argc, argv);
 }

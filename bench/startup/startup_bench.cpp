@@ -22,20 +22,13 @@
 #include <thread>
 
 #include "bench/bench_support.h"
+#include "bench/window_bench.h"
 #include "dataset/inputdata.h"
 #include "gui/app/kivgui.h"
 #include "gui/app/mainwin.h"
 #include "gui/plots/pca.h"
 #include "logic/files/settings_io.h"
 #include "tools/simdata.h"
-
-class BenchApp : public wxApp {
-  public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 namespace {
 
@@ -204,19 +197,5 @@ BENCHMARK(BM_StartUp_DrawnThenRead)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    // The program's own application class is declared with start-up; this one is installed
-    // by hand.
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    if (!wxTheApp->CallOnInit()) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return kivbench::runWindowBenchmarks(argc, argv);
 }
