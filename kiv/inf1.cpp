@@ -121,6 +121,7 @@ Inf1& Inf1::operator=(Inf1&& other) noexcept {
     incrementalrule = other.incrementalrule;
     batchedscoring = other.batchedscoring;
     rulerates.reset();
+    climbterms.reset();
     progress = std::move(other.progress);
     progressfrom = other.progressfrom;
     progressto = other.progressto;

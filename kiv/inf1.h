@@ -9,10 +9,12 @@
 
 namespace kiv {
 
+class ClimbTerms;
 class Data;
 class KvXml;
 class MergeCache;
 class Node;
+class PartitionTerms;
 class State;
 class SuperRuleRates;
 
@@ -26,6 +28,7 @@ struct TreeStopped {};
 struct MergeCacheDeleter {
     void operator()(MergeCache* c) const;
     void operator()(SuperRuleRates* r) const;
+    void operator()(ClimbTerms* t) const;
 };
 
 // Builds a binary tree over the populations of a partition. First every population's
@@ -161,6 +164,7 @@ class Inf1 {
   private:
     struct Candidates {
         std::vector<int> first, second;
+        bool every = false;  // every pair of the partition, each once
     };
     struct Choice {
         int best = -1;        // index into the candidates, -1 for none
@@ -177,11 +181,15 @@ class Inf1 {
     Candidates listCandidates(int mmax);
     Choice scoreEveryCandidate(const Candidates& c, const std::vector<char>& skip, double curpost);
     Choice scoreByChange(const Candidates& c, const std::vector<char>& skip, double prevpost,
-                         double curpost, bool* done);
+                         double curpost, const PartitionTerms* terms, bool* done);
+    bool changesOfCandidates(const Candidates& c, const std::vector<char>& skip, double prevpost,
+                             std::vector<double>* approx, std::vector<double>* tol, double* lower);
     bool refreshDrifted(const Candidates& c, const std::vector<char>& skip, double prevpost,
                         double curpost, std::vector<double>* approx, std::vector<double>* tol,
                         double lower, double* bar);
     double exactMergedPosterior(int a, int b);
+    bool termsApply() const;
+    double partitionPosterior();
     bool skipPair(int a, int b) const;
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
     void switchSuperRuleOn();
@@ -216,6 +224,11 @@ class Inf1 {
     bool batchedscoring = true;
     // The rule's table while mergeHillClimb runs; null outside it.
     std::unique_ptr<SuperRuleRates, MergeCacheDeleter> rulerates;
+    // The terms of the exact posteriors of the climb, while the partition is of their form.
+    std::unique_ptr<ClimbTerms, MergeCacheDeleter> climbterms;
+    // The changes of every pair of a step, kept to save their memory from step to step.
+    std::vector<double> allchanges, alltolerances;
+    std::vector<char> allgood;
     // The exact posterior of the partition, while a climb under the rule knows it.
     bool knownpost = false;
     double lastpost = 0;

@@ -16,6 +16,7 @@
 
 #include "kiv/data.h"
 #include "kiv/inf1.h"
+#include "kiv/inf1_climbterms.h"
 #include "kiv/inf1_mergescore.h"
 #include "kiv/inf1_superrule.h"
 #include "kiv/infmcmc.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr double kStopAtTopStep = 0.00001;
 constexpr double kNoScore = -1e31;
+// Beyond this many populations the terms of a climb's posteriors take too much memory to
+// keep; the posteriors are then worked out whole.
+constexpr int kMostPopulationsForTerms = 2000;
 
 std::string nineDigits(double v) {
     std::ostringstream os;
@@ -68,6 +72,7 @@ Inf1::Candidates Inf1::listCandidates(int mmax) {
         return c;
     }
     if (verbose) std::cout << "Comparing all merges" << std::endl;
+    c.every = true;
     for (int a = K - 1; a >= 1; --a)
         for (int b = a - 1; b >= 0; --b) {
             c.first.push_back(a);
@@ -86,7 +91,24 @@ double Inf1::exactMergedPosterior(int a, int b) {
     ++copyscores;
     State trial(*state);
     trial.merge(a, b);
+    if (climbterms && climbterms->kept())
+        return climbterms->scoreMerged(trial, std::min(a, b), std::max(a, b));
     return trial.posteriorProb(nullptr);
+}
+
+// Whether the climb's posteriors can be worked out from the terms of the partition before.
+bool Inf1::termsApply() const {
+    return climbterms && PartitionTerms::applies(*state) &&
+           state->getP() <= kMostPopulationsForTerms;
+}
+
+// The posterior of the partition as it stands, which the terms then follow.
+double Inf1::partitionPosterior() {
+    if (!termsApply()) {
+        if (climbterms) climbterms->forget();
+        return state->posteriorProb(nullptr);
+    }
+    return climbterms->scorePartition(*state);
 }
 
 // Every candidate scored on a merged copy of the state; the first strictly best wins.
@@ -115,27 +137,20 @@ Inf1::Choice Inf1::scoreEveryCandidate(const Candidates& c, const std::vector<ch
 // the best once rounding is allowed for are scored again on a merged copy, in list order,
 // with the same rule. done is false when the change cannot be used for this step.
 Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& skip,
-                                 double prevpost, double curpost, bool* done) {
+                                 double prevpost, double curpost, const PartitionTerms* terms,
+                                 bool* done) {
     *done = false;
     Choice ch;
     ch.post = curpost;
     if (!cache) cache.reset(new MergeCache());
     cache->setBatched(batchedscoring);
-    if (!cache->begin(*state)) return ch;
+    if (!cache->begin(*state, terms)) return ch;
     const size_t count = c.first.size();
     std::vector<double> approx(count, 0.0), tol(count, 0.0);
     double lower = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < count; ++i) {
-        if (skip[i]) continue;
-        const int a = std::min(c.first[i], c.second[i]);
-        const int b = std::max(c.first[i], c.second[i]);
-        double d = 0;
-        if (!cache->change(a, b, &d, &tol[i])) {
-            cache->forget();
-            return ch;
-        }
-        approx[i] = prevpost + d;
-        lower = std::max(lower, approx[i] - tol[i]);
+    if (!changesOfCandidates(c, skip, prevpost, &approx, &tol, &lower)) {
+        cache->forget();
+        return ch;
     }
     *done = true;
     double bar = 0;
@@ -160,6 +175,39 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
     return ch;
 }
 
+// The approximate posterior of every candidate that is not skipped and its bound; *lower
+// becomes the highest score that some candidate surely reaches. With every pair listed,
+// the changes are worked out for all pairs at once. False when a change cannot be worked
+// out.
+bool Inf1::changesOfCandidates(const Candidates& c, const std::vector<char>& skip,
+                               double prevpost, std::vector<double>* approx,
+                               std::vector<double>* tol, double* lower) {
+    if (batchedscoring && c.every) {
+        cache->changeAll(&allchanges, &alltolerances, &allgood);
+        const int K = cache->size();
+        for (size_t i = 0; i < c.first.size(); ++i) {
+            if (skip[i]) continue;
+            const size_t k = static_cast<size_t>(std::min(c.first[i], c.second[i])) * K +
+                             std::max(c.first[i], c.second[i]);
+            if (!allgood[k]) return false;
+            (*approx)[i] = prevpost + allchanges[k];
+            (*tol)[i] = alltolerances[k];
+            *lower = std::max(*lower, (*approx)[i] - (*tol)[i]);
+        }
+        return true;
+    }
+    for (size_t i = 0; i < c.first.size(); ++i) {
+        if (skip[i]) continue;
+        const int a = std::min(c.first[i], c.second[i]);
+        const int b = std::max(c.first[i], c.second[i]);
+        double d = 0;
+        if (!cache->change(a, b, &d, &(*tol)[i])) return false;
+        (*approx)[i] = prevpost + d;
+        *lower = std::max(*lower, (*approx)[i] - (*tol)[i]);
+    }
+    return true;
+}
+
 // Sums carried across a change of the copy total have wide bounds. The candidates that may
 // still reach the score to beat have theirs worked out anew, highest bound first, so that
 // the first ones raise the score to beat for the rest; *bar becomes that score. False when
@@ -167,14 +215,15 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
 bool Inf1::refreshDrifted(const Candidates& c, const std::vector<char>& skip, double prevpost,
                           double curpost, std::vector<double>* approx, std::vector<double>* tol,
                           double lower, double* bar) {
-    std::vector<size_t> order;
-    for (size_t i = 0; i < c.first.size(); ++i)
-        if (!skip[i]) order.push_back(i);
     std::vector<double>& ap = *approx;
     std::vector<double>& tl = *tol;
+    *bar = std::max(lower, curpost);
+    // Only those that reach the score to beat now can reach it later: it only rises.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < c.first.size(); ++i)
+        if (!skip[i] && !(ap[i] + tl[i] < *bar || ap[i] + tl[i] <= curpost)) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t u, size_t v) { return ap[u] + tl[u] > ap[v] + tl[v]; });
-    *bar = std::max(lower, curpost);
     for (size_t i : order) {
         if (ap[i] + tl[i] < *bar || ap[i] + tl[i] <= curpost) break;
         const int a = std::min(c.first[i], c.second[i]);
@@ -199,6 +248,10 @@ void MergeCacheDeleter::operator()(MergeCache* c) const {
 
 void MergeCacheDeleter::operator()(SuperRuleRates* r) const {
     delete r;
+}
+
+void MergeCacheDeleter::operator()(ClimbTerms* t) const {
+    delete t;
 }
 
 // Inside a climb the rule's table carries over from merge to merge; elsewhere the rule is
@@ -239,8 +292,8 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     // Inside a climb under the rule the posterior of the partition is known from the step
     // before as long as the rule has capped nothing since: the merged copy that step scored
     // was made by the same operations as the partition.
-    const bool reuse = rulerates && knownpost;
-    const double prevpost = reuse ? lastpost : state->posteriorProb(nullptr);
+    const bool reuse = rulerates && knownpost && (!climbterms || climbterms->kept());
+    const double prevpost = reuse ? lastpost : partitionPosterior();
     const Candidates c = listCandidates(mmax);
     const double curpost = stopattop ? prevpost : kNoScore;
     if (!(initheight >= -DBL_MAX)) initheight = prevpost;
@@ -254,7 +307,9 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
         state->getModelType() != 3 && state->getModelType() != 4 && std::isfinite(prevpost);
     bool done = false;
     Choice ch;
-    if (bychange) ch = scoreByChange(c, skip, prevpost, curpost, &done);
+    const PartitionTerms* terms =
+        climbterms && climbterms->kept() ? &climbterms->partition() : nullptr;
+    if (bychange) ch = scoreByChange(c, skip, prevpost, curpost, terms, &done);
     if (done) ++changesteps;
     if (!done) {
         if (cache) cache->forget();
@@ -274,6 +329,7 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     state->merge(a, b);
     if (rulerates && rulerates->built()) rulerates->merged(std::min(a, b), std::max(a, b));
     if (done) cache->merged(*state, std::min(a, b), std::max(a, b));
+    if (climbterms) climbterms->merged(std::min(a, b), std::max(a, b));
     if (verbose)
         std::cout << "Merging " << a << " and " << b << " with posterior " << nineDigits(ch.post)
                   << "-" << nineDigits(prevpost) << "=" << nineDigits(ch.post - prevpost)
@@ -315,12 +371,16 @@ void Inf1::mergeHillClimb(std::ostream* fileout, bool stopattop, int treemodific
     const int G = data->numIgnore();
     const long numints = stopattop ? 0 : static_cast<long>(state->getP()) - G - 1;
     initheight = -std::numeric_limits<double>::infinity();
-    // The rule's table lives for this climb only.
-    struct RuleTable {
+    // The rule's table and the terms of the posteriors live for this climb only.
+    struct ClimbTables {
         Inf1* owner;
-        ~RuleTable() { owner->rulerates.reset(); }
-    } ruletable{this};
+        ~ClimbTables() {
+            owner->rulerates.reset();
+            owner->climbterms.reset();
+        }
+    } climbtables{this};
     if (incrementalrule && treemodification > 0) rulerates.reset(new SuperRuleRates());
+    if (batchedscoring && fastscoring && !verbose) climbterms.reset(new ClimbTerms());
     knownpost = false;
     if (state->getP() != 1) {
         long c1 = 0;
@@ -370,6 +430,7 @@ void Inf1::doHyperParameterMaximisation(int numsteps) {
     std::unique_ptr<State> updated(new State(*sampler.getState()));
     if (cache) cache->forget();
     if (rulerates) rulerates->forget();
+    if (climbterms) climbterms->forget();
     knownpost = false;
     delete state;
     state = updated.release();

@@ -10,6 +10,7 @@
 
 #include "kiv/data.h"
 #include "kiv/lgammabatch.h"
+#include "kiv/partitionterms.h"
 #include "kiv/state.h"
 
 namespace kiv {
@@ -32,6 +33,19 @@ double logOfSize(double n) {
 
 bool sameBits(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// State::mylgamma of a whole size, from a table that grows as larger sizes come.
+double lgammaOfSize(double n) {
+    thread_local std::vector<double> table(1, 0.0);
+    if (!(n >= 1 && n < 65536 && n == std::floor(n))) return State::mylgamma(n);
+    const std::size_t k = static_cast<std::size_t>(n);
+    while (table.size() <= k) table.push_back(State::mylgamma(static_cast<double>(table.size())));
+    return table[k];
+}
+
+bool usable(double z) {
+    return z > 0 && z <= DBL_MAX;
 }
 
 }  // namespace
@@ -58,7 +72,7 @@ bool MergeTables::pairTerm(double xv, double b, double lgb, double logm, double*
     return std::isfinite(*out);
 }
 
-bool MergeTables::prepare(const State& s) {
+bool MergeTables::prepare(const State& s, const PartitionTerms* terms) {
     K = s.getP();
     if (K < 2) return false;
     lnalpha = std::log(s.getAlpha());
@@ -100,6 +114,10 @@ bool MergeTables::prepare(const State& s) {
         if (!lg(sa, &lgs) || !lg(sa + r[a], &lgsr)) return false;
         h[a] = lgs - lgsr;
         total += std::fabs(lgs) + std::fabs(lgsr);
+        if (terms != nullptr && terms->size() == K) {
+            rowTermsTaken(*terms, a);
+            continue;
+        }
         const double diag = s.getBeta(a, a);
         if (!(batched ? rowTerms(s, a, diag) : rowTermsOneByOne(s, a, diag))) return false;
     }
@@ -129,6 +147,20 @@ bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {
         colf[b] += term;
     }
     return true;
+}
+
+// The pair terms of row a from the exact terms of the posterior.
+void MergeTables::rowTermsTaken(const PartitionTerms& terms, int a) {
+    for (int b = 0; b < K; ++b) {
+        const double xv = terms.copying(a, b);
+        const double term = terms.term(a, b);
+        x[at(a, b)] = xv;
+        xt[at(b, a)] = xv;
+        f[at(a, b)] = term;
+        rowf[a] += term;
+        colf[b] += term;
+        total += terms.termSize(a, b);
+    }
 }
 
 // The pair terms of row a as pairTerm gives them, with the log gammas in one batch; it
@@ -280,6 +312,108 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     return std::isfinite(sum);
 }
 
+// For each q the terms of the merged row and column of m and q at every third population
+// c, third population by third population, so that one batch of log gammas serves every q.
+void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char* ok) const {
+    const int count = K - from;
+    if (count <= 0) return;
+    std::vector<double> bm(count), lgbm(count), lognm(count), sum(count, 0.0), sz(count, 0.0);
+    std::vector<double> z(2 * static_cast<std::size_t>(count)), lz(z.size());
+    std::vector<char> good(count, 1);
+    for (int u = 0; u < count; ++u) {
+        const int q = from + u;
+        mergedDonorValue(m, q, &bm[u], &lognm[u]);
+        if (!usable(bm[u])) good[u] = 0;
+        z[u] = good[u] ? bm[u] : 1.0;
+    }
+    lgammaApprox(z.data(), lgbm.data(), count);
+    for (int c = 0; c < K; ++c) {
+        if (c == m) continue;
+        const double bc = beta[c], lgbc = lgbeta[c], lnc = logn[c];
+        if (!usable(bc) || std::isnan(lgbc)) {
+            std::fill(good.begin(), good.end(), 0);
+            continue;
+        }
+        const double xmc = x[at(m, c)], xtmc = xt[at(m, c)];
+        const double* xtc = &xt[at(c, from)];  // the copying of each q towards c
+        const double* xc = &x[at(c, from)];    // the copying of c from each q
+        for (int u = 0; u < count; ++u) {
+            const double z1 = xmc + xtc[u] + bc;
+            const double z2 = xtmc + xc[u] + bm[u];
+            const bool fine = usable(z1) && usable(z2);
+            if (!fine && from + u != c) good[u] = 0;
+            z[u] = fine ? z1 : 1.0;
+            z[count + u] = fine ? z2 : 1.0;
+        }
+        lgammaApprox(z.data(), lz.data(), z.size());
+        for (int u = 0; u < count; ++u) {
+            if (from + u == c) continue;
+            const double x1 = xmc + xtc[u], x2 = xtmc + xc[u];
+            const double l1 = lz[u], l2 = lz[count + u];
+            const double row = x1 == 0 ? 0.0 : l1 - lgbc - x1 * lnc;
+            const double col = x2 == 0 ? 0.0 : l2 - lgbm[u] - x2 * lognm[u];
+            sum[u] += row + col;
+            // One unit more per log gamma for the difference of the batch from mylgamma.
+            sz[u] += (x1 == 0 ? 0.0 : std::fabs(l1) + std::fabs(lgbc) + std::fabs(x1 * lnc) + 1.0) +
+                     (x2 == 0 ? 0.0
+                              : std::fabs(l2) + std::fabs(lgbm[u]) + std::fabs(x2 * lognm[u]) + 2.0);
+        }
+    }
+    for (int u = 0; u < count; ++u) {
+        const int q = from + u;
+        if (q == m) continue;
+        out[q] = sum[u];
+        size[q] += sz[u];
+        if (!good[u] || !std::isfinite(sum[u])) ok[q] = 0;
+    }
+}
+
+void MergeTables::pairPartsAbove(int a, double* out, double* size, char* ok) const {
+    const int count = K - a - 1;
+    if (count <= 0) return;
+    // Four log gammas a pair: the sums of the prior values with and without the merged
+    // row's copying, and the merged population's own block with its prior value.
+    const std::size_t c4 = static_cast<std::size_t>(count);
+    std::vector<double> z(4 * c4), lz(4 * c4), xmm(c4), bmm(c4);
+    std::vector<char> good(c4, 1), needown(c4, 1);
+    for (int u = 0; u < count; ++u) {
+        const int b = a + 1 + u;
+        const double nm = n[a] + n[b];
+        const double rm = r[a] + r[b];
+        bmm[u] = diagcoef * (rm / scale) * ((nm - 1) / nm);
+        const double sm = totalbeta - beta[a] - beta[b] + bmm[u];
+        xmm[u] = x[at(a, a)] + x[at(a, b)] + xt[at(a, b)] + x[at(b, b)];
+        needown[u] = !(xmm[u] == 0 && usable(bmm[u]));
+        const double zz[4] = {sm, sm + rm, xmm[u] + bmm[u], bmm[u]};
+        for (int k = 0; k < 4; ++k) {
+            const bool fine = usable(zz[k]) || (k >= 2 && !needown[u]);
+            if (!fine) good[u] = 0;
+            z[k * c4 + u] = usable(zz[k]) ? zz[k] : 1.0;
+        }
+    }
+    lgammaApprox(z.data(), lz.data(), z.size());
+    const double fixed = -lnalpha - lgn[a] - h[a] - rowf[a] - colf[a] + f[at(a, a)];
+    for (int u = 0; u < count; ++u) {
+        const int b = a + 1 + u;
+        const double nm = n[a] + n[b];
+        const double lgnm = lgammaOfSize(nm);
+        const double lgsm = lz[u], lgsmr = lz[c4 + u];
+        double d = fixed + lgnm - lgn[b] + lgsm - lgsmr - h[b];
+        d -= rowf[b];
+        d -= -f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
+        double sz = std::fabs(lgnm) + std::fabs(lgsm) + std::fabs(lgsmr) + 2.0;
+        if (needown[u]) {
+            const double lgxb = lz[2 * c4 + u], lgb = lz[3 * c4 + u];
+            const double xl = xmm[u] * logOfSize(nm - 1);
+            d += lgxb - lgb - xl;
+            sz += std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xl) + 2.0;
+        }
+        out[b] = d;
+        size[b] += sz;
+        if (!good[u] || !std::isfinite(d)) ok[b] = 0;
+    }
+}
+
 namespace {
 
 // The relative move from one positive value to another, measured from the smaller.
@@ -330,10 +464,10 @@ double MergeTables::driftBound(int a, int b, double rho) const {
     return rho * (rowx[a] + rowx[b] + colx[a] + colx[b] + 2.0 * K);
 }
 
-bool MergeCache::begin(const State& s) {
+bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
     MergeTables fresh;
     fresh.setBatched(batched);
-    if (!fresh.prepare(s)) {
+    if (!fresh.prepare(s, terms)) {
         forget();
         return false;
     }
@@ -528,6 +662,90 @@ bool MergeCache::change(int a, int b, double* out, double* tolerance) {
     *out = pair + third[k];
     *tolerance = unit * (now.magnitude() + sz + 1.0) + thirdsize[k] + drift[k];
     return std::isfinite(*out);
+}
+
+// The sums of m with every q from `from` on, where they are not known yet.
+void MergeCache::takeSumsWith(int m, int from) {
+    std::vector<double> sums(static_cast<std::size_t>(K), 0.0), sizes(sums.size(), 0.0);
+    std::vector<char> ok(sums.size(), 1);
+    now.thirdSumsWith(m, from, sums.data(), sizes.data(), ok.data());
+    for (int q = from; q < K; ++q) {
+        if (q == m || !ok[q]) continue;
+        const std::size_t k = at(std::min(m, q), std::max(m, q));
+        if (known[k]) continue;
+        third[k] = sums[q];
+        thirdsize[k] = unit * sizes[q];
+        drift[k] = 0;
+        known[k] = 1;
+    }
+}
+
+// Population by population, the one with the most pairs not known first, while it has
+// enough of them for a batch; the few left one pair at a time.
+void MergeCache::workOutUnknownSums() {
+    std::vector<int> unknown(static_cast<std::size_t>(K), 0);
+    long total = 0;
+    for (int a = 0; a < K; ++a)
+        for (int b = a + 1; b < K; ++b)
+            if (!known[at(a, b)]) {
+                ++unknown[a];
+                ++unknown[b];
+                ++total;
+            }
+    if (total == static_cast<long>(K) * (K - 1) / 2) {
+        for (int m = 0; m + 1 < K; ++m) takeSumsWith(m, m + 1);
+        return;
+    }
+    constexpr int kBatchFrom = 16;
+    for (;;) {
+        const int m = static_cast<int>(std::max_element(unknown.begin(), unknown.end()) -
+                                       unknown.begin());
+        if (unknown[m] < kBatchFrom) break;
+        std::vector<char> was(unknown.size(), 0);
+        for (int q = 0; q < K; ++q) was[q] = q != m && !known[at(std::min(m, q), std::max(m, q))];
+        takeSumsWith(m, 0);
+        for (int q = 0; q < K; ++q)
+            if (was[q] && known[at(std::min(m, q), std::max(m, q))]) --unknown[q];
+        unknown[m] = 0;  // what it could not take is left to the pairs one at a time
+    }
+    for (int a = 0; a < K; ++a)
+        for (int b = a + 1; b < K; ++b) {
+            const std::size_t k = at(a, b);
+            if (known[k]) continue;
+            double sz = 0;
+            if (!now.sumThird(a, b, &third[k], &sz)) continue;
+            thirdsize[k] = unit * sz;
+            drift[k] = 0;
+            known[k] = 1;
+        }
+}
+
+void MergeCache::changeAll(std::vector<double>* out, std::vector<double>* tolerance,
+                           std::vector<char>* ok) {
+    const std::size_t KK = static_cast<std::size_t>(K) * K;
+    out->resize(KK);
+    tolerance->resize(KK);
+    ok->assign(KK, 1);
+    workOutUnknownSums();
+    std::vector<double> sizes(static_cast<std::size_t>(K));
+    const double base = unit * (now.magnitude() + 1.0);
+    for (int a = 0; a + 1 < K; ++a) {
+        double* d = out->data() + at(a, 0);
+        char* good = ok->data() + at(a, 0);
+        std::fill(sizes.begin(), sizes.end(), 0.0);
+        now.pairPartsAbove(a, d, sizes.data(), good);
+        double* tol = tolerance->data() + at(a, 0);
+        for (int b = a + 1; b < K; ++b) {
+            const std::size_t k = at(a, b);
+            if (!known[k]) {
+                good[b] = 0;
+                continue;
+            }
+            d[b] += third[k];
+            tol[b] = base + unit * sizes[b] + thirdsize[k] + drift[k];
+            if (!std::isfinite(d[b])) good[b] = 0;
+        }
+    }
 }
 
 void MergeCache::merged(const State& s, int keepin, int lostin) {

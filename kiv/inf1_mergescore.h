@@ -9,6 +9,7 @@
 
 namespace kiv {
 
+class PartitionTerms;
 class State;
 
 // The tables of one partition from which the change of the log posterior made by merging
@@ -21,8 +22,9 @@ class State;
 class MergeTables {
   public:
     // False when the state is not of that form or holds a value that a log gamma cannot
-    // take; the caller then scores on merged copies, which report it.
-    bool prepare(const State& s);
+    // take; the caller then scores on merged copies, which report it. terms, when given,
+    // are the exact terms of s's posterior, from which the pair terms are taken.
+    bool prepare(const State& s, const PartitionTerms* terms = nullptr);
     int size() const { return K; }
     // The terms of the change that involve a and b alone: sizes, prior sums, the merged
     // population's own block and the removal of the old rows and columns of a and b.
@@ -44,6 +46,13 @@ class MergeTables {
     // The sum of thirdPart over every other c; by default with the log gammas taken in one
     // batch (lgammaBatch), which differs from State::mylgamma only by rounding.
     bool sumThird(int a, int b, double* out, double* size) const;
+    // The same for the pairs of m with every q from `from` on but m itself, into out[q],
+    // adding to size[q]; ok[q] becomes 0 where a value cannot be taken. The log gammas of
+    // all the pairs are taken together, third population by third population.
+    void thirdSumsWith(int m, int from, double* out, double* size, char* ok) const;
+    // pairPart of a with every b above it, into out[b], adding to size[b]; ok[b] becomes 0
+    // where a value cannot be taken. Its log gammas are taken in one batch.
+    void pairPartsAbove(int a, double* out, double* size, char* ok) const;
     void setBatched(bool on) { batched = on; }
     // Whether `after`, the tables of the partition after merging keep < lost, agree with
     // these to the last bit on every population that the merge did not touch, but for the
@@ -68,6 +77,7 @@ class MergeTables {
     bool sumThirdOneByOne(int a, int b, double* out, double* size) const;
     bool rowTerms(const State& s, int a, double diag);
     bool rowTermsOneByOne(const State& s, int a, double diag);
+    void rowTermsTaken(const PartitionTerms& terms, int a);
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
 
     int K = 0;
@@ -88,11 +98,19 @@ class MergeTables {
 // populations with those of the merged one: O(1) per pair instead of O(K).
 class MergeCache {
   public:
-    // Prepares the step on s; false when s cannot be scored by the change.
-    bool begin(const State& s);
+    // Prepares the step on s (with the exact terms of its posterior when given); false when
+    // s cannot be scored by the change.
+    bool begin(const State& s, const PartitionTerms* terms = nullptr);
     // The change of the log posterior for merging a < b, and a bound on its error: the
     // rounding, and the move of a sum carried across a change of the copy total.
     bool change(int a, int b, double* out, double* tolerance);
+    // change for every pair a < b of the step, at a * K + b of each table (the other cells
+    // are left as they are): the change, its bound, and whether it could be worked out.
+    // The pairs whose sums are not known yet have them worked out population by
+    // population, their log gammas taken together.
+    void changeAll(std::vector<double>* out, std::vector<double>* tolerance,
+                   std::vector<char>* ok);
+    int size() const { return K; }
     // Whether the sum of a < b was carried across such a change; refresh works it out
     // anew, which change then gives with the rounding bound alone.
     bool drifted(int a, int b) const { return drift[at(a, b)] > 0; }
@@ -115,6 +133,8 @@ class MergeCache {
         std::vector<char>& known;
     };
     void carryOneByOne(const MergeTables& fresh, double rho, Carried out) const;
+    void workOutUnknownSums();
+    void takeSumsWith(int m, int from);
     void carryInBatches(const MergeTables& fresh, double rho, Carried out) const;
 
     MergeTables now;

@@ -1,0 +1,127 @@
+// The log posterior of a plain copy-count partition, term by term.
+#include "kiv/partitionterms.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "kiv/state.h"
+
+namespace kiv {
+
+namespace {
+
+bool sameBits(double a, double b) {
+    std::uint64_t u, v;
+    std::memcpy(&u, &a, sizeof u);
+    std::memcpy(&v, &b, sizeof v);
+    return u == v;
+}
+
+}  // namespace
+
+bool PartitionTerms::applies(const State& s) {
+    return s.getBetaModel() == 4 && s.getUseCounts() && !s.getUseLengths() && !s.getUseSums() &&
+           s.getModelType() != 2 && s.getModelType() != 3 && s.getModelType() != 4;
+}
+
+// What every term of the partition reads besides the copying: the sizes and the prior
+// values, as posteriorProb takes them.
+void PartitionTerms::readPartition(const State& s) {
+    K = s.getP();
+    const std::size_t KK = static_cast<std::size_t>(K) * K;
+    x.resize(KK);
+    t.resize(KK);
+    sz.resize(KK);
+    has.resize(KK);
+    n.resize(K);
+    beta.resize(K);
+    logn.resize(K);
+    diag.resize(K);
+    logdiag.resize(K);
+    for (int b = 0; b < K; ++b) {
+        n[b] = s.getPsize(b);
+        beta[b] = s.getBeta(-1, b);
+        logn[b] = n[b] > 0 ? std::log(static_cast<double>(n[b])) : 0.0;
+        diag[b] = s.getBeta(b, b);
+        logdiag[b] = n[b] > 1 ? std::log(static_cast<double>(n[b] - 1)) : 0.0;
+    }
+}
+
+void PartitionTerms::pairTerm(double xv, double b, double logm, double* out, double* size) {
+    const double lgxb = State::mylgamma(xv + b);
+    const double lgb = State::mylgamma(b);
+    *out = lgxb - lgb - xv * logm;
+    *size = std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xv * logm);
+}
+
+// Row a's terms; olda is the row of from that a was (-1 for none) and oldof maps every
+// population to its row in from.
+void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, int olda,
+                             const std::vector<int>& oldof) {
+    for (int b = 0; b < K; ++b) {
+        const std::size_t k = at(a, b);
+        const double xv = s.sumXab(a, b, true);
+        x[k] = xv;
+        t[k] = 0;
+        sz[k] = 0;
+        has[k] = 0;
+        const bool inside = a == b;
+        if (n[b] - (inside ? 1 : 0) <= 0) continue;
+        const double bb = inside ? diag[a] : beta[b];
+        // With nothing copied the pair adds exactly 0.
+        if (xv == 0 && bb > 0 && std::isfinite(bb)) continue;
+        has[k] = 1;
+        const int oldb = oldof[b];
+        if (olda >= 0 && oldb >= 0) {
+            const std::size_t o = from->at(olda, oldb);
+            const bool same = from->has[o] && sameBits(from->x[o], xv) &&
+                              (inside ? sameBits(from->diag[olda], bb) && from->n[olda] == n[a]
+                                      : sameBits(from->beta[oldb], bb) && from->n[oldb] == n[b]);
+            if (same) {
+                t[k] = from->t[o];
+                sz[k] = from->sz[o];
+                ++takencount;
+                continue;
+            }
+        }
+        pairTerm(xv, bb, inside ? logdiag[a] : logn[b], &t[k], &sz[k]);
+        ++workedcount;
+    }
+}
+
+// Population a's part of the posterior after its size term, as State::plainCountTerm adds
+// it up: the sum of its prior values is that of State::getSumBeta, in the same order.
+double PartitionTerms::rowValue(const State& s, int a) const {
+    if (n[a] == 0) return 0;
+    double sa = 0;
+    for (int b = 0; b < K; ++b) sa += b == a ? diag[a] : beta[b];
+    double v = State::mylgamma(sa) - State::mylgamma(sa + s.sumXa(a));
+    if (s.checkPopForIgnoredSuper(a)) return -std::numeric_limits<double>::infinity();
+    const std::size_t row = at(a, 0);
+    for (int b = 0; b < K; ++b)
+        if (has[row + b]) v += t[row + b];
+    return v;
+}
+
+double PartitionTerms::score(const State& s, const PartitionTerms* from, int lost) {
+    if (from == this) throw std::string("PartitionTerms::score: from may not be the terms scored!");
+    readPartition(s);
+    std::vector<int> oldof(static_cast<std::size_t>(K), -1);
+    if (from != nullptr)
+        for (int j = 0; j < K; ++j) {
+            const int o = lost < 0 || j < lost ? j : j + 1;
+            if (o < from->K) oldof[j] = o;
+        }
+    for (int a = 0; a < K; ++a) fillRow(s, a, from, oldof[a], oldof);
+    double logp = K * std::log(s.getAlpha());
+    for (int a = 0; a < K; ++a) {
+        logp += State::mylgamma(n[a]);
+        logp += rowValue(s, a);
+    }
+    return logp;
+}
+
+}  // namespace kiv

@@ -1,0 +1,58 @@
+#ifndef KIV_PARTITIONTERMS_H
+#define KIV_PARTITIONTERMS_H
+
+// The log posterior of a partition kept term by term, so that the partition one merge
+// makes from it is scored by working out only the terms that the merge changed. Internal
+// to the tree builder; not part of the library's interface.
+
+#include <cstddef>
+#include <vector>
+
+namespace kiv {
+
+class State;
+
+// For beta model 4 with copy counts only in the plain form, State::posteriorProb is a sum,
+// row by row, of one term per pair of populations, each a function of the pair's copying,
+// the donor's prior value and the donor's size alone. score gives that sum bit for bit: it
+// works each term out as posteriorProb does, and takes it from an earlier partition instead
+// wherever the inputs are the same to the last bit, adding in the same order.
+class PartitionTerms {
+  public:
+    // Whether s is of that form.
+    static bool applies(const State& s);
+    // s.posteriorProb(nullptr) as posteriorProb gives it, keeping the terms of s. from, when
+    // given, holds the terms of the partition s was made from by merging keep < lost (lost
+    // as State::merge removes it; -1 when s has the populations of from in the same order).
+    // from may not be this object. Throws where posteriorProb throws.
+    double score(const State& s, const PartitionTerms* from, int lost);
+    int size() const { return K; }
+    // The copying of a from b, and the pair's term (0 where the pair adds nothing).
+    double copying(int a, int b) const { return x[at(a, b)]; }
+    double term(int a, int b) const { return t[at(a, b)]; }
+    // The sum of the absolute values of the parts of the term of a and b.
+    double termSize(int a, int b) const { return sz[at(a, b)]; }
+    // Terms worked out and taken over in all.
+    long worked() const { return workedcount; }
+    long taken() const { return takencount; }
+
+  private:
+    std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
+    void readPartition(const State& s);
+    void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
+                 const std::vector<int>& oldof);
+    double rowValue(const State& s, int a) const;
+    static void pairTerm(double xv, double beta, double logm, double* out, double* size);
+
+    int K = 0;
+    std::vector<double> x, t, sz;       // K x K
+    std::vector<char> has;              // whether the pair adds a term
+    std::vector<int> n;                 // sizes
+    std::vector<double> beta, logn;     // each population's prior value and log size as a donor
+    std::vector<double> diag, logdiag;  // the prior value and log size inside a population
+    long workedcount = 0, takencount = 0;
+};
+
+}  // namespace kiv
+
+#endif
