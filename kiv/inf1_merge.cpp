@@ -196,13 +196,33 @@ bool Inf1::changesOfCandidates(const Candidates& c, const std::vector<char>& ski
         }
         return true;
     }
+    if (!batchedscoring) {
+        for (size_t i = 0; i < c.first.size(); ++i) {
+            if (skip[i]) continue;
+            const int a = std::min(c.first[i], c.second[i]);
+            const int b = std::max(c.first[i], c.second[i]);
+            double d = 0;
+            if (!cache->change(a, b, &d, &(*tol)[i])) return false;
+            (*approx)[i] = prevpost + d;
+            *lower = std::max(*lower, (*approx)[i] - (*tol)[i]);
+        }
+        return true;
+    }
+    // The candidates not skipped, in one batch.
+    std::vector<int> as, bs;
+    std::vector<size_t> where;
     for (size_t i = 0; i < c.first.size(); ++i) {
         if (skip[i]) continue;
-        const int a = std::min(c.first[i], c.second[i]);
-        const int b = std::max(c.first[i], c.second[i]);
-        double d = 0;
-        if (!cache->change(a, b, &d, &(*tol)[i])) return false;
-        (*approx)[i] = prevpost + d;
+        as.push_back(std::min(c.first[i], c.second[i]));
+        bs.push_back(std::max(c.first[i], c.second[i]));
+        where.push_back(i);
+    }
+    std::vector<double> d(as.size()), t(as.size());
+    if (!cache->changes(as.data(), bs.data(), as.size(), d.data(), t.data())) return false;
+    for (size_t u = 0; u < where.size(); ++u) {
+        const size_t i = where[u];
+        (*approx)[i] = prevpost + d[u];
+        (*tol)[i] = t[u];
         *lower = std::max(*lower, (*approx)[i] - (*tol)[i]);
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include "kiv/data.h"
 #include "kiv/lgammabatch.h"
+#include "kiv/mergekernels.h"
 #include "kiv/partitionterms.h"
 #include "kiv/state.h"
 
@@ -20,14 +21,18 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ln n as std::log gives it, from a table for the whole sizes that merges meet.
-double logOfSize(double n) {
-    static const std::vector<double> table = [] {
-        std::vector<double> t(1 << 16);
-        for (std::size_t k = 1; k < t.size(); ++k) t[k] = std::log(static_cast<double>(k));
-        return t;
-    }();
-    if (n >= 1 && n < static_cast<double>(table.size()) && n == std::floor(n))
-        return table[static_cast<std::size_t>(n)];
+constexpr std::size_t kLogTableSize = 1 << 16;
+const std::vector<double> kLogOfSizes = [] {
+    std::vector<double> t(kLogTableSize);
+    for (std::size_t k = 1; k < t.size(); ++k) t[k] = std::log(static_cast<double>(k));
+    return t;
+}();
+
+inline double logOfSize(double n) {
+    if (n >= 1 && n < static_cast<double>(kLogTableSize)) {
+        const std::size_t k = static_cast<std::size_t>(n);
+        if (static_cast<double>(k) == n) return kLogOfSizes[k];
+    }
     return std::log(n);
 }
 
@@ -86,56 +91,106 @@ bool MergeTables::prepare(const State& s, const PartitionTerms* terms) {
     if (!std::isfinite(scale) || !std::isfinite(factor) || !std::isfinite(diagcoef)) return false;
 
     const size_t KK = static_cast<size_t>(K) * K;
-    x.assign(KK, 0.0);
-    xt.assign(KK, 0.0);
-    f.assign(KK, 0.0);
+    const bool taken = terms != nullptr && terms->size() == K;
+    x.resize(KK);
+    xt.resize(KK);
+    f.resize(KK);
+    if (!taken) {
+        std::fill(x.begin(), x.end(), 0.0);
+        std::fill(f.begin(), f.end(), 0.0);
+    }
     n.assign(K, 0.0);
     lgn = logn = r = beta = h = rowf = colf = n;
     lgbeta.assign(K, kNaN);
     rowx.assign(K, 0.0);
     colx.assign(K, 0.0);
     nonnegative = true;
+    allbetaok = true;
     total = std::fabs(lnalpha) * K;
     totalbeta = 0;
     for (int a = 0; a < K; ++a) {
         if (s.getPsize(a) <= 0 || s.checkPopForIgnoredSuper(a)) return false;
         n[a] = s.getPsize(a);
-        lg(n[a], &lgn[a]);
+        lgn[a] = lgammaOfSize(n[a]);
         logn[a] = logOfSize(n[a]);
         r[a] = s.sumXa(a);
         beta[a] = s.getBeta(-1, a);
         if (beta[a] > 0 && std::isfinite(beta[a])) lg(beta[a], &lgbeta[a]);
+        if (std::isnan(lgbeta[a])) allbetaok = false;
         totalbeta += beta[a];
         total += std::fabs(lgn[a]);
     }
+    if (taken) return takeTerms(*terms);
     for (int a = 0; a < K; ++a) {
         const double sa = s.getSumBeta(a);
         double lgs = 0, lgsr = 0;
         if (!lg(sa, &lgs) || !lg(sa + r[a], &lgsr)) return false;
         h[a] = lgs - lgsr;
         total += std::fabs(lgs) + std::fabs(lgsr);
-        if (terms != nullptr && terms->size() == K) {
-            rowTermsTaken(*terms, a);
-            continue;
-        }
         const double diag = s.getBeta(a, a);
         if (!(batched ? rowTerms(s, a, diag) : rowTermsOneByOne(s, a, diag))) return false;
     }
-    for (int a = 0; a < K; ++a)
-        for (int b = 0; b < K; ++b) {
-            const double xv = x[at(a, b)];
-            if (!(xv >= 0)) nonnegative = false;
-            rowx[a] += xv;
-            colx[b] += xv;
-        }
+    transposeCopying();
+    sumRowsAndColumns();
     return true;
+}
+
+// The parts of the posterior that the step reads, from its exact terms.
+bool MergeTables::takeTerms(const PartitionTerms& terms) {
+    for (int a = 0; a < K; ++a) {
+        const double lgs = terms.rowPriorLgamma(a), lgsr = terms.rowPosteriorLgamma(a);
+        if (!std::isfinite(lgs) || !std::isfinite(lgsr)) return false;
+        h[a] = lgs - lgsr;
+        total += std::fabs(lgs) + std::fabs(lgsr);
+        std::copy(terms.copyingRow(a), terms.copyingRow(a) + K, &x[at(a, 0)]);
+        std::copy(terms.termRow(a), terms.termRow(a) + K, &f[at(a, 0)]);
+        const double* sizes = terms.termSizeRow(a);
+        double rowsize = 0;
+        for (int b = 0; b < K; ++b) rowsize += sizes[b];
+        total += rowsize;
+    }
+    transposeCopying();
+    for (int a = 0; a < K; ++a) {
+        const double* fr = &f[at(a, 0)];
+        double sum = 0;
+        for (int b = 0; b < K; ++b) {
+            sum += fr[b];
+            colf[b] += fr[b];
+        }
+        rowf[a] = sum;
+    }
+    sumRowsAndColumns();
+    return true;
+}
+
+// xt from x, tile by tile so that both stay in the cache.
+void MergeTables::transposeCopying() {
+    constexpr int kTile = 32;
+    for (int a0 = 0; a0 < K; a0 += kTile)
+        for (int b0 = 0; b0 < K; b0 += kTile) {
+            const int a1 = std::min(K, a0 + kTile), b1 = std::min(K, b0 + kTile);
+            for (int a = a0; a < a1; ++a)
+                for (int b = b0; b < b1; ++b) xt[at(b, a)] = x[at(a, b)];
+        }
+}
+
+void MergeTables::sumRowsAndColumns() {
+    for (int a = 0; a < K; ++a) {
+        const double* xr = &x[at(a, 0)];
+        double sum = 0;
+        for (int b = 0; b < K; ++b) {
+            if (!(xr[b] >= 0)) nonnegative = false;
+            sum += xr[b];
+            colx[b] += xr[b];
+        }
+        rowx[a] = sum;
+    }
 }
 
 bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {
     for (int b = 0; b < K; ++b) {
         const double xv = s.sumXab(a, b, true);
         x[at(a, b)] = xv;
-        xt[at(b, a)] = xv;
         const double m = n[b] - (a == b ? 1 : 0);
         if (m <= 0) continue;
         double term = 0;
@@ -149,20 +204,6 @@ bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {
     return true;
 }
 
-// The pair terms of row a from the exact terms of the posterior.
-void MergeTables::rowTermsTaken(const PartitionTerms& terms, int a) {
-    for (int b = 0; b < K; ++b) {
-        const double xv = terms.copying(a, b);
-        const double term = terms.term(a, b);
-        x[at(a, b)] = xv;
-        xt[at(b, a)] = xv;
-        f[at(a, b)] = term;
-        rowf[a] += term;
-        colf[b] += term;
-        total += terms.termSize(a, b);
-    }
-}
-
 // The pair terms of row a as pairTerm gives them, with the log gammas in one batch; it
 // fails where pairTerm fails.
 bool MergeTables::rowTerms(const State& s, int a, double diag) {
@@ -173,7 +214,6 @@ bool MergeTables::rowTerms(const State& s, int a, double diag) {
     for (int b = 0; b < K; ++b) {
         const double xv = s.sumXab(a, b, true);
         x[at(a, b)] = xv;
-        xt[at(b, a)] = xv;
         const double bb = a == b ? diag : beta[b];
         zbuf[b] = 1;  // a valid argument for the pairs that need none
         if (n[b] - (a == b ? 1 : 0) <= 0) continue;
@@ -274,6 +314,33 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     double bm = 0, lgbm = 0, lognm = 0;
     if (!mergedDonor(a, b, &bm, &lgbm, &lognm)) return false;
     if (!(bm > 0) || !std::isfinite(bm)) return false;
+    if (!allbetaok) return sumThirdChecked(a, b, bm, lgbm, lognm, out, size);
+    const std::size_t count = static_cast<std::size_t>(K);
+    zbuf.resize(2 * count);
+    lgbuf.resize(2 * count);
+    x1buf.resize(count);
+    x2buf.resize(count);
+    const bool fine = mergedPairArguments(count, &x[at(a, 0)], &x[at(b, 0)], &xt[at(a, 0)],
+                                          &xt[at(b, 0)], beta.data(), bm, x1buf.data(),
+                                          x2buf.data(), zbuf.data());
+    // a and b themselves are no third population: a valid argument stands in for them.
+    for (int c : {a, b}) zbuf[c] = zbuf[count + c] = 1;
+    if (!fine)
+        for (double z : zbuf)
+            if (!(z > 0) || !std::isfinite(z)) return false;
+    lgammaApprox(zbuf.data(), lgbuf.data(), zbuf.size());
+    double sum = 0;
+    mergedPairSum(count, x1buf.data(), x2buf.data(), lgbuf.data(), lgbeta.data(), logn.data(),
+                  lgbm, lognm, static_cast<std::size_t>(a), static_cast<std::size_t>(b), &sum,
+                  size);
+    *out = sum;
+    return std::isfinite(sum);
+}
+
+// sumThird where some donor's prior value is one that a log gamma cannot take: the pairs
+// whose terms need it fail.
+bool MergeTables::sumThirdChecked(int a, int b, double bm, double lgbm, double lognm,
+                                  double* out, double* size) const {
     const std::size_t count = static_cast<std::size_t>(K) * 2;
     zbuf.resize(count);
     lgbuf.resize(count);
@@ -371,13 +438,27 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
 void MergeTables::pairPartsAbove(int a, double* out, double* size, char* ok) const {
     const int count = K - a - 1;
     if (count <= 0) return;
+    std::vector<int> as(static_cast<std::size_t>(count), a), bs(as.size());
+    for (int u = 0; u < count; ++u) bs[u] = a + 1 + u;
+    std::vector<double> parts(as.size()), sizes(as.size(), 0.0);
+    std::vector<char> good(as.size(), 1);
+    pairParts(as.data(), bs.data(), as.size(), parts.data(), sizes.data(), good.data());
+    for (int u = 0; u < count; ++u) {
+        out[a + 1 + u] = parts[u];
+        size[a + 1 + u] += sizes[u];
+        if (!good[u]) ok[a + 1 + u] = 0;
+    }
+}
+
+void MergeTables::pairParts(const int* as, const int* bs, std::size_t count, double* out,
+                            double* size, char* ok) const {
+    if (count == 0) return;
     // Four log gammas a pair: the sums of the prior values with and without the merged
     // row's copying, and the merged population's own block with its prior value.
-    const std::size_t c4 = static_cast<std::size_t>(count);
-    std::vector<double> z(4 * c4), lz(4 * c4), xmm(c4), bmm(c4);
-    std::vector<char> good(c4, 1), needown(c4, 1);
-    for (int u = 0; u < count; ++u) {
-        const int b = a + 1 + u;
+    std::vector<double> z(4 * count), lz(4 * count), xmm(count), bmm(count);
+    std::vector<char> needown(count, 1);
+    for (std::size_t u = 0; u < count; ++u) {
+        const int a = as[u], b = bs[u];
         const double nm = n[a] + n[b];
         const double rm = r[a] + r[b];
         bmm[u] = diagcoef * (rm / scale) * ((nm - 1) / nm);
@@ -387,30 +468,29 @@ void MergeTables::pairPartsAbove(int a, double* out, double* size, char* ok) con
         const double zz[4] = {sm, sm + rm, xmm[u] + bmm[u], bmm[u]};
         for (int k = 0; k < 4; ++k) {
             const bool fine = usable(zz[k]) || (k >= 2 && !needown[u]);
-            if (!fine) good[u] = 0;
-            z[k * c4 + u] = usable(zz[k]) ? zz[k] : 1.0;
+            if (!fine) ok[u] = 0;
+            z[k * count + u] = usable(zz[k]) ? zz[k] : 1.0;
         }
     }
     lgammaApprox(z.data(), lz.data(), z.size());
-    const double fixed = -lnalpha - lgn[a] - h[a] - rowf[a] - colf[a] + f[at(a, a)];
-    for (int u = 0; u < count; ++u) {
-        const int b = a + 1 + u;
+    for (std::size_t u = 0; u < count; ++u) {
+        const int a = as[u], b = bs[u];
         const double nm = n[a] + n[b];
         const double lgnm = lgammaOfSize(nm);
-        const double lgsm = lz[u], lgsmr = lz[c4 + u];
-        double d = fixed + lgnm - lgn[b] + lgsm - lgsmr - h[b];
-        d -= rowf[b];
-        d -= -f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
+        const double lgsm = lz[u], lgsmr = lz[count + u];
+        double d = -lnalpha + lgnm - lgn[a] - lgn[b] + lgsm - lgsmr - h[a] - h[b];
+        d -= rowf[a] + rowf[b];
+        d -= colf[a] - f[at(a, a)] - f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
         double sz = std::fabs(lgnm) + std::fabs(lgsm) + std::fabs(lgsmr) + 2.0;
         if (needown[u]) {
-            const double lgxb = lz[2 * c4 + u], lgb = lz[3 * c4 + u];
+            const double lgxb = lz[2 * count + u], lgb = lz[3 * count + u];
             const double xl = xmm[u] * logOfSize(nm - 1);
             d += lgxb - lgb - xl;
             sz += std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xl) + 2.0;
         }
-        out[b] = d;
-        size[b] += sz;
-        if (!good[u] || !std::isfinite(d)) ok[b] = 0;
+        out[u] = d;
+        size[u] += sz;
+        if (!std::isfinite(d)) ok[u] = 0;
     }
 }
 
@@ -465,17 +545,20 @@ double MergeTables::driftBound(int a, int b, double rho) const {
 }
 
 bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
-    MergeTables fresh;
+    // The tables and sums of the step before stay until the carry has read them; the
+    // buffers of the one before that are used again.
+    MergeTables& fresh = spare;
     fresh.setBatched(batched);
     if (!fresh.prepare(s, terms)) {
         forget();
         return false;
     }
     const int Knew = fresh.size();
-    std::vector<double> third2(static_cast<size_t>(Knew) * Knew, 0.0);
-    std::vector<double> size2(third2.size(), 0.0);
-    std::vector<double> drift2(third2.size(), 0.0);
-    std::vector<char> known2(third2.size(), 0);
+    const size_t KK = static_cast<size_t>(Knew) * Knew;
+    third2.resize(KK);
+    size2.resize(KK);
+    drift2.assign(KK, 0.0);
+    known2.assign(KK, 0);
     double rho = 0;
     // One by one, as the scoring was first written: nothing is carried across a change of
     // the copy total, and the rounding unit stays that of the step that began afresh.
@@ -492,12 +575,12 @@ bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
     }
     // Each sum keeps its rounding bound in absolute terms, so the unit can follow K down.
     if (batched || !carry) unit = fresh.roundingUnit();
-    now = std::move(fresh);
+    std::swap(now, spare);
     K = Knew;
-    third = std::move(third2);
-    thirdsize = std::move(size2);
-    drift = std::move(drift2);
-    known = std::move(known2);
+    third.swap(third2);
+    thirdsize.swap(size2);
+    drift.swap(drift2);
+    known.swap(known2);
     havemerge = false;
     owner = &s;
     return true;
@@ -541,108 +624,127 @@ void MergeCache::carryOneByOne(const MergeTables& fresh, double rho, Carried out
 
 namespace {
 
-// The log gamma arguments of one carried pair: its merged donor's prior value before and
-// now, and the row and column terms at keep and lost before and at the merged one now.
-constexpr int kSlots = 8;
-
 bool validArgument(double z) {
     return z > 0 && std::isfinite(z);
 }
 
 }  // namespace
 
-// The same, with the log gammas of each row of pairs taken in one batch; it carries the
-// pairs that carryOneByOne carries.
+// The same, with the log gammas of each row of pairs taken in one batch, slot by slot over
+// the pairs of the row; it carries the pairs that carryOneByOne carries.
 void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried out) const {
     const int Knew = fresh.size();
     auto old = [this](int i) { return i < lost ? i : i + 1; };
-    std::vector<double> z, lgz, bms, lognms;
-    std::vector<int> pairs;
-    std::vector<char> need;
+    // The populations whose terms go, and the one whose terms come: keep and lost before,
+    // the merged one (at keep) now.
+    const MergeTables* tables[3] = {&now, &now, &fresh};
+    const int where[3] = {keep, lost, keep};
+    double cbeta[3], clgbeta[3], clogn[3];
+    bool rowskippable[3];
+    for (int t = 0; t < 3; ++t) {
+        const MergeTables& m = *tables[t];
+        cbeta[t] = m.beta[where[t]];
+        clgbeta[t] = m.lgbeta[where[t]];
+        clogn[t] = m.logn[where[t]];
+        rowskippable[t] = cbeta[t] > 0 && std::isfinite(cbeta[t]);
+    }
+    // Slots: the merged donor's prior value now and before, then row and column of each t.
+    constexpr int kSlots = 8;
+    std::vector<int> pairs, oldpairs;
+    std::vector<double> z, lgz, xs, bm, bm0, lognm, lognm0, terms, sizes;
+    std::vector<char> ok;
     for (int a = 0; a < Knew; ++a) {
         if (a == keep) continue;
+        const int oa = old(a);
         pairs.clear();
-        for (int b = a + 1; b < Knew; ++b)
-            if (b != keep && known[at(old(a), old(b))]) pairs.push_back(b);
+        oldpairs.clear();
+        const char* knownrow = &known[at(oa, 0)];
+        for (int b = a + 1; b < Knew; ++b) {
+            const int ob = old(b);
+            if (b != keep && knownrow[ob]) {
+                pairs.push_back(b);
+                oldpairs.push_back(ob);
+            }
+        }
         if (pairs.empty()) continue;
         const size_t count = pairs.size();
-        z.assign(count * kSlots, 1.0);  // a valid argument for the slots not needed
-        need.assign(z.size(), 0);
-        bms.assign(count * 2, 0.0);
-        lognms.assign(count * 2, 0.0);
-        std::vector<char> ok(count, 1);
-        for (size_t u = 0; u < count; ++u) {
-            const int b = pairs[u];
-            double* zz = &z[u * kSlots];
-            char* nn = &need[u * kSlots];
-            double& bm = bms[2 * u];
-            double& bm0 = bms[2 * u + 1];
-            fresh.mergedDonorValue(a, b, &bm, &lognms[2 * u]);
-            if (rho == 0) {
-                bm0 = bm;
-                lognms[2 * u + 1] = lognms[2 * u];
-            } else {
-                now.mergedDonorValue(old(a), old(b), &bm0, &lognms[2 * u + 1]);
-            }
-            if (!validArgument(bm) || !validArgument(bm0)) {
-                ok[u] = 0;
-                continue;
-            }
-            zz[0] = bm;
-            zz[1] = bm0;
-            nn[0] = nn[1] = 1;
-            const MergeTables::ThirdInputs in[3] = {now.thirdInputs(old(a), old(b), keep),
-                                                    now.thirdInputs(old(a), old(b), lost),
-                                                    fresh.thirdInputs(a, b, keep)};
-            for (int t = 0; t < 3; ++t) {
-                const double donor = t == 2 ? bm : bm0;
-                const bool skiprow = in[t].xrow == 0 && in[t].beta > 0 && std::isfinite(in[t].beta);
-                const bool skipcol = in[t].xcol == 0;  // donor is valid here
-                if (!skiprow) {
-                    if (std::isnan(in[t].lgbeta)) ok[u] = 0;
-                    zz[2 + 2 * t] = in[t].xrow + in[t].beta;
-                    nn[2 + 2 * t] = 1;
-                }
-                if (!skipcol) {
-                    zz[3 + 2 * t] = in[t].xcol + donor;
-                    nn[3 + 2 * t] = 1;
-                }
-            }
-            for (int k = 0; k < kSlots; ++k)
-                if (!validArgument(zz[k])) ok[u] = 0;
-        }
+        z.resize(count * kSlots);
         lgz.resize(z.size());
-        lgammaApprox(z.data(), lgz.data(), z.size());
+        xs.resize(count * 6);  // the row and column copying of each t
+        bm.resize(count);
+        bm0.resize(count);
+        lognm.resize(count);
+        lognm0.resize(count);
+        ok.assign(count, 1);
+        // The copying of a towards (row) and from (column) each population t.
+        const int rowof[3] = {oa, oa, a};
+        double xa[3], xta[3];
+        for (int t = 0; t < 3; ++t) {
+            xa[t] = tables[t]->x[tables[t]->at(rowof[t], where[t])];
+            xta[t] = tables[t]->xt[tables[t]->at(rowof[t], where[t])];
+        }
+        for (size_t u = 0; u < count; ++u) {
+            const int b = pairs[u], ob = oldpairs[u];
+            fresh.mergedDonorValue(a, b, &bm[u], &lognm[u]);
+            if (rho == 0) {
+                bm0[u] = bm[u];
+                lognm0[u] = lognm[u];
+            } else {
+                now.mergedDonorValue(oa, ob, &bm0[u], &lognm0[u]);
+            }
+            if (!validArgument(bm[u]) || !validArgument(bm0[u])) ok[u] = 0;
+            const int bof[3] = {ob, ob, b};
+            for (int t = 0; t < 3; ++t) {
+                const MergeTables& m = *tables[t];
+                xs[(2 * t) * count + u] = xa[t] + m.xt[m.at(where[t], bof[t])];
+                xs[(2 * t + 1) * count + u] = xta[t] + m.x[m.at(where[t], bof[t])];
+            }
+        }
+        for (size_t u = 0; u < count; ++u) {
+            z[u] = validArgument(bm[u]) ? bm[u] : 1.0;
+            z[count + u] = validArgument(bm0[u]) ? bm0[u] : 1.0;
+        }
+        for (int t = 0; t < 3; ++t) {
+            const double* xr = &xs[(2 * t) * count];
+            const double* xc = &xs[(2 * t + 1) * count];
+            double* zr = &z[(2 + 2 * t) * count];
+            double* zc = &z[(3 + 2 * t) * count];
+            const double* donor = t == 2 ? bm.data() : bm0.data();
+            for (size_t u = 0; u < count; ++u) {
+                const bool needrow = !(xr[u] == 0 && rowskippable[t]);
+                const bool needcol = xc[u] != 0;
+                const double r = xr[u] + cbeta[t], c = xc[u] + donor[u];
+                if (needrow && (std::isnan(clgbeta[t]) || !validArgument(r))) ok[u] = 0;
+                if (needcol && !validArgument(c)) ok[u] = 0;
+                zr[u] = needrow && validArgument(r) ? r : 1.0;
+                zc[u] = needcol && validArgument(c) ? c : 1.0;
+            }
+        }
+        // With the prior values unmoved the donor's value before is the one now.
+        const size_t batch = rho == 0 ? count : 2 * count;
+        lgammaApprox(z.data(), lgz.data(), batch);
+        if (rho == 0) std::copy(lgz.begin(), lgz.begin() + count, lgz.begin() + count);
+        lgammaApprox(z.data() + 2 * count, lgz.data() + 2 * count, 6 * count);
+        terms.resize(3 * count);
+        sizes.assign(count, 0.0);
+        for (int t = 0; t < 3; ++t)
+            thirdPopulationTerms(count, &xs[(2 * t) * count], &lgz[(2 + 2 * t) * count],
+                                 clgbeta[t], clogn[t], rowskippable[t], &xs[(2 * t + 1) * count],
+                                 &lgz[(3 + 2 * t) * count], t == 2 ? &lgz[0] : &lgz[count],
+                                 t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
+                                 sizes.data());
         for (size_t u = 0; u < count; ++u) {
             if (!ok[u]) continue;
+            const double h[3] = {terms[u], terms[count + u], terms[2 * count + u]};
+            const double sz = sizes[u];
             const int b = pairs[u];
-            const double* lg = &lgz[u * kSlots];
-            const char* nn = &need[u * kSlots];
-            const MergeTables::ThirdInputs in[3] = {now.thirdInputs(old(a), old(b), keep),
-                                                    now.thirdInputs(old(a), old(b), lost),
-                                                    fresh.thirdInputs(a, b, keep)};
-            double h[3] = {0, 0, 0}, sz = 0;
-            for (int t = 0; t < 3; ++t) {
-                const double lgdonor = t == 2 ? lg[0] : lg[1];
-                const double lognm = t == 2 ? lognms[2 * u] : lognms[2 * u + 1];
-                if (nn[2 + 2 * t]) {
-                    const double xl = in[t].xrow * in[t].logn;
-                    h[t] += lg[2 + 2 * t] - in[t].lgbeta - xl;
-                    sz += std::fabs(lg[2 + 2 * t]) + std::fabs(in[t].lgbeta) + std::fabs(xl) + 1.0;
-                }
-                if (nn[3 + 2 * t]) {
-                    const double xl = in[t].xcol * lognm;
-                    h[t] += lg[3 + 2 * t] - lgdonor - xl;
-                    sz += std::fabs(lg[3 + 2 * t]) + std::fabs(lgdonor) + std::fabs(xl) + 2.0;
-                }
-            }
             const size_t k = static_cast<size_t>(a) * Knew + b;
-            const size_t o = at(old(a), old(b));
+            const size_t o = at(oa, oldpairs[u]);
             const double value = third[o] - h[0] - h[1] + h[2];
             if (!std::isfinite(value)) continue;
             out.third[k] = value;
             out.size[k] = thirdsize[o] + unit * sz;
-            out.drift[k] = drift[o] + now.driftBound(old(a), old(b), rho);
+            out.drift[k] = drift[o] + now.driftBound(oa, oldpairs[u], rho);
             out.known[k] = 1;
         }
     }
@@ -746,6 +848,31 @@ void MergeCache::changeAll(std::vector<double>* out, std::vector<double>* tolera
             if (!std::isfinite(d[b])) good[b] = 0;
         }
     }
+}
+
+bool MergeCache::changes(const int* as, const int* bs, std::size_t count, double* out,
+                         double* tolerance) {
+    for (std::size_t u = 0; u < count; ++u) {
+        const size_t k = at(as[u], bs[u]);
+        if (known[k]) continue;
+        double sz = 0;
+        if (!now.sumThird(as[u], bs[u], &third[k], &sz)) return false;
+        thirdsize[k] = unit * sz;
+        drift[k] = 0;
+        known[k] = 1;
+    }
+    std::vector<double> sizes(count, 0.0);
+    std::vector<char> ok(count, 1);
+    now.pairParts(as, bs, count, out, sizes.data(), ok.data());
+    const double base = unit * (now.magnitude() + 1.0);
+    for (std::size_t u = 0; u < count; ++u) {
+        const size_t k = at(as[u], bs[u]);
+        if (!ok[u]) return false;
+        out[u] += third[k];
+        tolerance[u] = base + unit * sizes[u] + thirdsize[k] + drift[k];
+        if (!std::isfinite(out[u])) return false;
+    }
+    return true;
 }
 
 void MergeCache::merged(const State& s, int keepin, int lostin) {

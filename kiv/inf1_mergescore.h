@@ -53,6 +53,9 @@ class MergeTables {
     // pairPart of a with every b above it, into out[b], adding to size[b]; ok[b] becomes 0
     // where a value cannot be taken. Its log gammas are taken in one batch.
     void pairPartsAbove(int a, double* out, double* size, char* ok) const;
+    // The same for the pairs as[u] < bs[u], into out[u], size[u] and ok[u].
+    void pairParts(const int* as, const int* bs, std::size_t count, double* out, double* size,
+                   char* ok) const;
     void setBatched(bool on) { batched = on; }
     // Whether `after`, the tables of the partition after merging keep < lost, agree with
     // these to the last bit on every population that the merge did not touch, but for the
@@ -71,13 +74,18 @@ class MergeTables {
     double roundingUnit() const;
 
   private:
+    friend class MergeCache;  // its carry reads the tables row by row
     static bool pairTerm(double x, double beta, double lgbeta, double logm, double* out,
                          double* size);
     static bool lg(double z, double* out);
     bool sumThirdOneByOne(int a, int b, double* out, double* size) const;
+    bool sumThirdChecked(int a, int b, double bm, double lgbm, double lognm, double* out,
+                         double* size) const;
     bool rowTerms(const State& s, int a, double diag);
     bool rowTermsOneByOne(const State& s, int a, double diag);
-    void rowTermsTaken(const PartitionTerms& terms, int a);
+    bool takeTerms(const PartitionTerms& terms);
+    void transposeCopying();
+    void sumRowsAndColumns();
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
 
     int K = 0;
@@ -85,10 +93,12 @@ class MergeTables {
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
     std::vector<double> rowx, colx;  // each population's copying over all populations
     bool nonnegative = true;         // no copying below 0
+    bool allbetaok = true;           // every donor's prior value one a log gamma can take
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
     bool batched = true;
     mutable std::vector<double> zbuf, lgbuf;  // arguments and results of sumThird's batch
+    mutable std::vector<double> x1buf, x2buf;  // the merged pair's copying in sumThird
 };
 
 // The tables of the current merge step, and the third-population sums of every pair
@@ -111,6 +121,10 @@ class MergeCache {
     void changeAll(std::vector<double>* out, std::vector<double>* tolerance,
                    std::vector<char>* ok);
     int size() const { return K; }
+    // change for the pairs as[u] < bs[u], into out[u] and tolerance[u]; false when one
+    // cannot be worked out.
+    bool changes(const int* as, const int* bs, std::size_t count, double* out,
+                 double* tolerance);
     // Whether the sum of a < b was carried across such a change; refresh works it out
     // anew, which change then gives with the rounding bound alone.
     bool drifted(int a, int b) const { return drift[at(a, b)] > 0; }
@@ -137,7 +151,9 @@ class MergeCache {
     void takeSumsWith(int m, int from);
     void carryInBatches(const MergeTables& fresh, double rho, Carried out) const;
 
-    MergeTables now;
+    MergeTables now, spare;
+    std::vector<double> third2, size2, drift2;  // the next step's sums, while they are made
+    std::vector<char> known2;
     bool batched = true;
     bool havemerge = false;
     const State* owner = nullptr;

@@ -111,6 +111,13 @@ void batchBase(const double* z, double* out, std::size_t n) {
 
 using Batch = void (*)(const double*, double*, std::size_t);
 
+// Whether any z[k] lies below where Stirling's series is used, in a loop that vectorises.
+bool anyBelowStirling(const double* z, std::size_t n) {
+    int below = 0;
+    for (std::size_t k = 0; k < n; ++k) below |= z[k] < kStirlingFrom;
+    return below != 0;
+}
+
 Batch batchOf(int level) {
     switch (level) {
         case 4:
@@ -163,6 +170,7 @@ void lgammaApprox(const double* z, double* out, std::size_t n) {
         return level == 4 ? stirlingV4 : level == 3 ? stirlingV3 : stirlingBase;
     }();
     stirling(z, out, n);
+    if (!anyBelowStirling(z, n)) return;
     // The few values below 10 by the Lanczos formula, gathered into one batch.
     thread_local std::vector<double> small, smallout;
     thread_local std::vector<std::size_t> where;

@@ -41,6 +41,8 @@ void PartitionTerms::readPartition(const State& s) {
     logn.resize(K);
     diag.resize(K);
     logdiag.resize(K);
+    lgsum.assign(K, 0.0);
+    lgsumr.assign(K, 0.0);
     for (int b = 0; b < K; ++b) {
         n[b] = s.getPsize(b);
         beta[b] = s.getBeta(-1, b);
@@ -61,10 +63,10 @@ void PartitionTerms::pairTerm(double xv, double b, double logm, double* out, dou
 // population to its row in from.
 void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, int olda,
                              const std::vector<int>& oldof) {
+    s.copyRowOfX(a, &x[at(a, 0)]);
     for (int b = 0; b < K; ++b) {
         const std::size_t k = at(a, b);
-        const double xv = s.sumXab(a, b, true);
-        x[k] = xv;
+        const double xv = x[k];
         t[k] = 0;
         sz[k] = 0;
         has[k] = 0;
@@ -94,11 +96,13 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
 
 // Population a's part of the posterior after its size term, as State::plainCountTerm adds
 // it up: the sum of its prior values is that of State::getSumBeta, in the same order.
-double PartitionTerms::rowValue(const State& s, int a) const {
+double PartitionTerms::rowValue(const State& s, int a) {
     if (n[a] == 0) return 0;
     double sa = 0;
     for (int b = 0; b < K; ++b) sa += b == a ? diag[a] : beta[b];
-    double v = State::mylgamma(sa) - State::mylgamma(sa + s.sumXa(a));
+    lgsum[a] = State::mylgamma(sa);
+    lgsumr[a] = State::mylgamma(sa + s.sumXa(a));
+    double v = lgsum[a] - lgsumr[a];
     if (s.checkPopForIgnoredSuper(a)) return -std::numeric_limits<double>::infinity();
     const std::size_t row = at(a, 0);
     for (int b = 0; b < K; ++b)

@@ -32,6 +32,14 @@ class PartitionTerms {
     double term(int a, int b) const { return t[at(a, b)]; }
     // The sum of the absolute values of the parts of the term of a and b.
     double termSize(int a, int b) const { return sz[at(a, b)]; }
+    // Row a's copying and terms, K values each.
+    const double* copyingRow(int a) const { return &x[at(a, 0)]; }
+    const double* termRow(int a) const { return &t[at(a, 0)]; }
+    const double* termSizeRow(int a) const { return &sz[at(a, 0)]; }
+    // ln Gamma of the sum of the prior values of population a's row, without and with its
+    // copying, as its part of the posterior takes them.
+    double rowPriorLgamma(int a) const { return lgsum[a]; }
+    double rowPosteriorLgamma(int a) const { return lgsumr[a]; }
     // Terms worked out and taken over in all.
     long worked() const { return workedcount; }
     long taken() const { return takencount; }
@@ -41,7 +49,7 @@ class PartitionTerms {
     void readPartition(const State& s);
     void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
                  const std::vector<int>& oldof);
-    double rowValue(const State& s, int a) const;
+    double rowValue(const State& s, int a);
     static void pairTerm(double xv, double beta, double logm, double* out, double* size);
 
     int K = 0;
@@ -50,6 +58,7 @@ class PartitionTerms {
     std::vector<int> n;                 // sizes
     std::vector<double> beta, logn;     // each population's prior value and log size as a donor
     std::vector<double> diag, logdiag;  // the prior value and log size inside a population
+    std::vector<double> lgsum, lgsumr;  // see rowPriorLgamma
     long workedcount = 0, takencount = 0;
 };
 

@@ -157,6 +157,12 @@ class State {
     // Block sums. The sum* of two populations are the cached values; the calc* versions
     // and the row-to-population sums read the matrix.
     double sumXab(int a, int b, bool cf) const;
+    // sumXab(a, b, true) for every b in population order, into out[0..getP()).
+    void copyRowOfX(int a, double* out) const {
+        checkPopIndex(a, "Error in copyRowOfX");
+        const double* row = blocks.row(LayerX, a);
+        for (int b = 0; b < getP(); ++b) out[b] = row[blocks.slotOf(b)];
+    }
     double sumLab(int a, int b) const;
     double sumlogLpiab(int a, int b) const;
     double sumlogLgammaab(int a, int b) const;

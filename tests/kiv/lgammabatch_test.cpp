@@ -81,12 +81,13 @@ namespace kiv {
 namespace {
 
 // The approximation the merge scoring allows for: within 1e-14 of the larger of 1 and
-// State::mylgamma's value, on both sides of the switch to Stirling's series at 10 and far
-// beyond it.
+// State::mylgamma's value, below 10 (where the series is taken ten places up), on both
+// sides of 10, around the zeros at 1 and 2, and far beyond.
 TEST(LgammaApprox, StaysWithinItsBoundOfTheScalarFormula) {
     std::vector<double> z;
     for (double v = 1e-6; v < 1e7; v *= 1.37) z.push_back(v);
     for (double v = 9.5; v < 10.5; v += 0.01) z.push_back(v);
+    for (double v = 0.01; v < 12; v += 0.0007) z.push_back(v);
     std::vector<double> out(z.size());
     lgammaApprox(z.data(), out.data(), z.size());
     for (std::size_t k = 0; k < z.size(); ++k) {
