@@ -324,7 +324,7 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
                                           &xt[at(b, 0)], beta.data(), bm, x1buf.data(),
                                           x2buf.data(), zbuf.data());
     // a and b themselves are no third population: a valid argument stands in for them.
-    for (int c : {a, b}) zbuf[c] = zbuf[count + c] = 1;
+    for (int c : {a, b}) zbuf[c] = zbuf[count + c] = kStandInArgument;
     if (!fine)
         for (double z : zbuf)
             if (!(z > 0) || !std::isfinite(z)) return false;
@@ -391,7 +391,7 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
         const int q = from + u;
         mergedDonorValue(m, q, &bm[u], &lognm[u]);
         if (!usable(bm[u])) good[u] = 0;
-        z[u] = good[u] ? bm[u] : 1.0;
+        z[u] = good[u] ? bm[u] : kStandInArgument;
     }
     lgammaApprox(z.data(), lgbm.data(), count);
     for (int c = 0; c < K; ++c) {
@@ -409,8 +409,8 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
             const double z2 = xtmc + xc[u] + bm[u];
             const bool fine = usable(z1) && usable(z2);
             if (!fine && from + u != c) good[u] = 0;
-            z[u] = fine ? z1 : 1.0;
-            z[count + u] = fine ? z2 : 1.0;
+            z[u] = fine ? z1 : kStandInArgument;
+            z[count + u] = fine ? z2 : kStandInArgument;
         }
         lgammaApprox(z.data(), lz.data(), z.size());
         for (int u = 0; u < count; ++u) {
@@ -469,7 +469,7 @@ void MergeTables::pairParts(const int* as, const int* bs, std::size_t count, dou
         for (int k = 0; k < 4; ++k) {
             const bool fine = usable(zz[k]) || (k >= 2 && !needown[u]);
             if (!fine) ok[u] = 0;
-            z[k * count + u] = usable(zz[k]) ? zz[k] : 1.0;
+            z[k * count + u] = usable(zz[k]) ? zz[k] : kStandInArgument;
         }
     }
     lgammaApprox(z.data(), lz.data(), z.size());
@@ -624,14 +624,11 @@ void MergeCache::carryOneByOne(const MergeTables& fresh, double rho, Carried out
 
 namespace {
 
-bool validArgument(double z) {
-    return z > 0 && std::isfinite(z);
-}
-
 }  // namespace
 
 // The same, with the log gammas of each row of pairs taken in one batch, slot by slot over
-// the pairs of the row; it carries the pairs that carryOneByOne carries.
+// the pairs of the row; it carries the pairs that carryOneByOne carries. A row's pairs are
+// worked out for every b above a, known or not, so that its arrays run unbroken.
 void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried out) const {
     const int Knew = fresh.size();
     auto old = [this](int i) { return i < lost ? i : i + 1; };
@@ -639,112 +636,97 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
     // the merged one (at keep) now.
     const MergeTables* tables[3] = {&now, &now, &fresh};
     const int where[3] = {keep, lost, keep};
-    double cbeta[3], clgbeta[3], clogn[3];
-    bool rowskippable[3];
+    CarryRow row;
+    double clgbeta[3], clogn[3];
     for (int t = 0; t < 3; ++t) {
         const MergeTables& m = *tables[t];
-        cbeta[t] = m.beta[where[t]];
+        row.beta[t] = m.beta[where[t]];
         clgbeta[t] = m.lgbeta[where[t]];
         clogn[t] = m.logn[where[t]];
-        rowskippable[t] = cbeta[t] > 0 && std::isfinite(cbeta[t]);
+        row.rowskippable[t] = row.beta[t] > 0 && std::isfinite(row.beta[t]);
+        row.lgbetaknown[t] = !std::isnan(clgbeta[t]);
     }
-    // Slots: the merged donor's prior value now and before, then row and column of each t.
+    // The rows before, read in the order of the populations now.
+    std::vector<double> oldrows[4], oldr, oldn;
+    auto inNewOrder = [&](const double* src, std::vector<double>* dst) {
+        dst->resize(static_cast<size_t>(Knew));
+        for (int b = 0; b < Knew; ++b) (*dst)[b] = src[old(b)];
+    };
+    inNewOrder(&now.xt[now.at(keep, 0)], &oldrows[0]);
+    inNewOrder(&now.xt[now.at(lost, 0)], &oldrows[1]);
+    inNewOrder(&now.x[now.at(keep, 0)], &oldrows[2]);
+    inNewOrder(&now.x[now.at(lost, 0)], &oldrows[3]);
+    inNewOrder(now.r.data(), &oldr);
+    inNewOrder(now.n.data(), &oldn);
     constexpr int kSlots = 8;
-    std::vector<int> pairs, oldpairs;
     std::vector<double> z, lgz, xs, bm, bm0, lognm, lognm0, terms, sizes;
     std::vector<char> ok;
     for (int a = 0; a < Knew; ++a) {
         if (a == keep) continue;
         const int oa = old(a);
-        pairs.clear();
-        oldpairs.clear();
-        const char* knownrow = &known[at(oa, 0)];
-        for (int b = a + 1; b < Knew; ++b) {
-            const int ob = old(b);
-            if (b != keep && knownrow[ob]) {
-                pairs.push_back(b);
-                oldpairs.push_back(ob);
-            }
-        }
-        if (pairs.empty()) continue;
-        const size_t count = pairs.size();
-        z.resize(count * kSlots);
-        lgz.resize(z.size());
-        xs.resize(count * 6);  // the row and column copying of each t
+        const int first = a + 1;
+        const size_t count = static_cast<size_t>(Knew - first);
+        if (count == 0) continue;
         bm.resize(count);
         bm0.resize(count);
         lognm.resize(count);
         lognm0.resize(count);
-        ok.assign(count, 1);
-        // The copying of a towards (row) and from (column) each population t.
-        const int rowof[3] = {oa, oa, a};
-        double xa[3], xta[3];
-        for (int t = 0; t < 3; ++t) {
-            xa[t] = tables[t]->x[tables[t]->at(rowof[t], where[t])];
-            xta[t] = tables[t]->xt[tables[t]->at(rowof[t], where[t])];
-        }
         for (size_t u = 0; u < count; ++u) {
-            const int b = pairs[u], ob = oldpairs[u];
+            const int b = first + static_cast<int>(u);
             fresh.mergedDonorValue(a, b, &bm[u], &lognm[u]);
             if (rho == 0) {
                 bm0[u] = bm[u];
                 lognm0[u] = lognm[u];
             } else {
-                now.mergedDonorValue(oa, ob, &bm0[u], &lognm0[u]);
-            }
-            if (!validArgument(bm[u]) || !validArgument(bm0[u])) ok[u] = 0;
-            const int bof[3] = {ob, ob, b};
-            for (int t = 0; t < 3; ++t) {
-                const MergeTables& m = *tables[t];
-                xs[(2 * t) * count + u] = xa[t] + m.xt[m.at(where[t], bof[t])];
-                xs[(2 * t + 1) * count + u] = xta[t] + m.x[m.at(where[t], bof[t])];
+                bm0[u] = (now.r[oa] + oldr[b]) / now.scale * now.factor;
+                lognm0[u] = logOfSize(now.n[oa] + oldn[b]);
             }
         }
-        for (size_t u = 0; u < count; ++u) {
-            z[u] = validArgument(bm[u]) ? bm[u] : 1.0;
-            z[count + u] = validArgument(bm0[u]) ? bm0[u] : 1.0;
-        }
+        // The copying of a towards (row) and from (column) each population t, and of each b.
+        const int rowof[3] = {oa, oa, a};
         for (int t = 0; t < 3; ++t) {
-            const double* xr = &xs[(2 * t) * count];
-            const double* xc = &xs[(2 * t + 1) * count];
-            double* zr = &z[(2 + 2 * t) * count];
-            double* zc = &z[(3 + 2 * t) * count];
-            const double* donor = t == 2 ? bm.data() : bm0.data();
-            for (size_t u = 0; u < count; ++u) {
-                const bool needrow = !(xr[u] == 0 && rowskippable[t]);
-                const bool needcol = xc[u] != 0;
-                const double r = xr[u] + cbeta[t], c = xc[u] + donor[u];
-                if (needrow && (std::isnan(clgbeta[t]) || !validArgument(r))) ok[u] = 0;
-                if (needcol && !validArgument(c)) ok[u] = 0;
-                zr[u] = needrow && validArgument(r) ? r : 1.0;
-                zc[u] = needcol && validArgument(c) ? c : 1.0;
-            }
+            row.xa[t] = tables[t]->x[tables[t]->at(rowof[t], where[t])];
+            row.xta[t] = tables[t]->xt[tables[t]->at(rowof[t], where[t])];
         }
+        row.xtb[0] = &oldrows[0][first];
+        row.xtb[1] = &oldrows[1][first];
+        row.xtb[2] = &fresh.xt[fresh.at(keep, first)];
+        row.xb[0] = &oldrows[2][first];
+        row.xb[1] = &oldrows[3][first];
+        row.xb[2] = &fresh.x[fresh.at(keep, first)];
+        row.bm = bm.data();
+        row.bm0 = bm0.data();
+        row.count = count;
+        z.resize(count * kSlots);
+        lgz.resize(z.size());
+        xs.resize(count * 6);
+        ok.resize(count);
+        carryArguments(row, xs.data(), z.data(), ok.data());
         // With the prior values unmoved the donor's value before is the one now.
-        const size_t batch = rho == 0 ? count : 2 * count;
-        lgammaApprox(z.data(), lgz.data(), batch);
+        lgammaApprox(z.data(), lgz.data(), rho == 0 ? count : 2 * count);
         if (rho == 0) std::copy(lgz.begin(), lgz.begin() + count, lgz.begin() + count);
         lgammaApprox(z.data() + 2 * count, lgz.data() + 2 * count, 6 * count);
         terms.resize(3 * count);
         sizes.assign(count, 0.0);
         for (int t = 0; t < 3; ++t)
             thirdPopulationTerms(count, &xs[(2 * t) * count], &lgz[(2 + 2 * t) * count],
-                                 clgbeta[t], clogn[t], rowskippable[t], &xs[(2 * t + 1) * count],
-                                 &lgz[(3 + 2 * t) * count], t == 2 ? &lgz[0] : &lgz[count],
+                                 clgbeta[t], clogn[t], row.rowskippable[t],
+                                 &xs[(2 * t + 1) * count], &lgz[(3 + 2 * t) * count],
+                                 t == 2 ? &lgz[0] : &lgz[count],
                                  t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
                                  sizes.data());
+        const char* knownrow = &known[at(oa, 0)];
         for (size_t u = 0; u < count; ++u) {
-            if (!ok[u]) continue;
-            const double h[3] = {terms[u], terms[count + u], terms[2 * count + u]};
-            const double sz = sizes[u];
-            const int b = pairs[u];
-            const size_t k = static_cast<size_t>(a) * Knew + b;
-            const size_t o = at(oa, oldpairs[u]);
-            const double value = third[o] - h[0] - h[1] + h[2];
+            const int b = first + static_cast<int>(u);
+            const int ob = old(b);
+            if (b == keep || !knownrow[ob] || !ok[u]) continue;
+            const size_t o = at(oa, ob);
+            const double value = third[o] - terms[u] - terms[count + u] + terms[2 * count + u];
             if (!std::isfinite(value)) continue;
+            const size_t k = static_cast<size_t>(a) * Knew + b;
             out.third[k] = value;
-            out.size[k] = thirdsize[o] + unit * sz;
-            out.drift[k] = drift[o] + now.driftBound(oa, oldpairs[u], rho);
+            out.size[k] = thirdsize[o] + unit * sizes[u];
+            out.drift[k] = drift[o] + now.driftBound(oa, ob, rho);
             out.known[k] = 1;
         }
     }

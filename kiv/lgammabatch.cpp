@@ -1,5 +1,6 @@
 #include "kiv/lgammabatch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -170,21 +171,28 @@ void lgammaApprox(const double* z, double* out, std::size_t n) {
         return level == 4 ? stirlingV4 : level == 3 ? stirlingV3 : stirlingBase;
     }();
     stirling(z, out, n);
-    if (!anyBelowStirling(z, n)) return;
-    // The few values below 10 by the Lanczos formula, gathered into one batch.
+    // The values below 10 by the Lanczos formula, gathered into one batch. Groups of eight
+    // with none of them are passed over whole; in the others each value is written and the
+    // end moves on only past those below 10, without a branch per value.
+    constexpr std::size_t kGroup = 8;
     thread_local std::vector<double> small, smallout;
     thread_local std::vector<std::size_t> where;
-    small.clear();
-    where.clear();
-    for (std::size_t k = 0; k < n; ++k)
-        if (z[k] < kStirlingFrom) {
-            small.push_back(z[k]);
-            where.push_back(k);
+    small.resize(n + kGroup);
+    where.resize(n + kGroup);
+    std::size_t count = 0;
+    for (std::size_t k0 = 0; k0 < n; k0 += kGroup) {
+        const std::size_t end = std::min(n, k0 + kGroup);
+        if (!anyBelowStirling(z + k0, end - k0)) continue;
+        for (std::size_t k = k0; k < end; ++k) {
+            small[count] = z[k];
+            where[count] = k;
+            count += z[k] < kStirlingFrom ? 1 : 0;
         }
-    if (small.empty()) return;
-    smallout.resize(small.size());
-    lgammaBatch(small.data(), smallout.data(), small.size());
-    for (std::size_t k = 0; k < where.size(); ++k) out[where[k]] = smallout[k];
+    }
+    if (count == 0) return;
+    smallout.resize(count);
+    lgammaBatch(small.data(), smallout.data(), count);
+    for (std::size_t k = 0; k < count; ++k) out[where[k]] = smallout[k];
 }
 
 void lgammaBatchScalar(const double* z, double* out, std::size_t n) {

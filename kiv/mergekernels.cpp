@@ -77,6 +77,32 @@ inline void termsLoop(std::size_t count, const double* __restrict xr, const doub
     }
 }
 
+inline void carryLoop(const CarryRow& in, double* __restrict x, double* __restrict z,
+                      char* __restrict ok) {
+    const std::size_t n = in.count;
+    for (std::size_t u = 0; u < n; ++u) {
+        const double bm = in.bm[u], bm0 = in.bm0[u];
+        int good = usableArgument(bm) & usableArgument(bm0);
+        z[u] = usableArgument(bm) ? bm : kStandInArgument;
+        z[n + u] = usableArgument(bm0) ? bm0 : kStandInArgument;
+        for (int t = 0; t < 3; ++t) {
+            const double xr = in.xa[t] + in.xtb[t][u];
+            const double xc = in.xta[t] + in.xb[t][u];
+            x[(2 * t) * n + u] = xr;
+            x[(2 * t + 1) * n + u] = xc;
+            const bool needrow = !(xr == 0 && in.rowskippable[t]);
+            const bool needcol = xc != 0;
+            const double r = xr + in.beta[t], c = xc + (t == 2 ? bm : bm0);
+            const bool rowfine = usableArgument(r) & in.lgbetaknown[t];
+            const bool colfine = usableArgument(c);
+            good &= (!needrow | rowfine) & (!needcol | colfine);
+            z[(2 + 2 * t) * n + u] = needrow & rowfine ? r : kStandInArgument;
+            z[(3 + 2 * t) * n + u] = needcol & colfine ? c : kStandInArgument;
+        }
+        ok[u] = static_cast<char>(good);
+    }
+}
+
 #define KIV_KERNEL_LEVEL(suffix, attr)                                                          \
     attr bool arguments##suffix(std::size_t count, const double* xa, const double* xb,          \
                                 const double* xta, const double* xtb, const double* beta,       \
@@ -95,6 +121,9 @@ inline void termsLoop(std::size_t count, const double* __restrict xr, const doub
                             double* term, double* size) {                                       \
         termsLoop(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term,      \
                   size);                                                                        \
+    }                                                                                           \
+    attr void carry##suffix(const CarryRow& in, double* x, double* z, char* ok) {               \
+        carryLoop(in, x, z, ok);                                                                \
     }
 
 KIV_KERNEL_LEVEL(V4, __attribute__((target("arch=x86-64-v4"))))
@@ -150,6 +179,17 @@ void thirdPopulationTerms(std::size_t count, const double* xr, const double* lr,
         default:
             return termsBase(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm,
                              term, size);
+    }
+}
+
+void carryArguments(const CarryRow& in, double* x, double* z, char* ok) {
+    switch (widestLevel()) {
+        case 4:
+            return carryV4(in, x, z, ok);
+        case 3:
+            return carryV3(in, x, z, ok);
+        default:
+            return carryBase(in, x, z, ok);
     }
 }
 

@@ -9,6 +9,10 @@
 
 namespace kiv {
 
+// The log gamma argument that stands in for a term that is skipped or cannot be taken: a
+// valid one, on lgammaApprox's fast path (10 and above).
+constexpr double kStandInArgument = 16.0;
+
 // The copying of a merged pair towards (x1) and from (x2) every third population c, and
 // the log gamma arguments of its terms: z[c] = x1[c] + beta[c], z[count + c] = x2[c] + bm.
 // Returns false when an argument is not above 0 and finite.
@@ -32,6 +36,30 @@ void thirdPopulationTerms(std::size_t count, const double* xr, const double* lr,
                           double logn, bool rowskippable, const double* xc, const double* lc,
                           const double* lgdonor, const double* lognm, double* term,
                           double* size);
+
+// The log gamma arguments of carrying count pairs (a, b) across one merge, b running over
+// consecutive populations: the terms at the two populations merged (t = 0, 1, with the
+// tables before) go, and those at the merged one (t = 2) come.
+struct CarryRow {
+    std::size_t count = 0;
+    // For each t: the copying of a towards t and of t from a, the prior value of t as a
+    // donor, whether its row term may be skipped when nothing is copied, and whether its
+    // log gamma is known.
+    double xa[3] = {}, xta[3] = {}, beta[3] = {};
+    bool rowskippable[3] = {}, lgbetaknown[3] = {};
+    // For each t and each pair: the copying of b towards t and of t from b.
+    const double* xb[3] = {};
+    const double* xtb[3] = {};
+    // The merged donor's prior value of each pair, now and before.
+    const double* bm = nullptr;
+    const double* bm0 = nullptr;
+};
+
+// Fills x[(2 t) count + u] (row copying) and x[(2 t + 1) count + u] (column copying),
+// z[k count + u] for the eight slots (the merged donor now and before, then row and column
+// of each t; a term that is skipped has kStandInArgument in its slot) and ok[u] (0 where an argument is
+// not above 0 and finite).
+void carryArguments(const CarryRow& in, double* x, double* z, char* ok);
 
 }  // namespace kiv
 

@@ -59,37 +59,50 @@ void PartitionTerms::pairTerm(double xv, double b, double logm, double* out, dou
     *size = std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xv * logm);
 }
 
-// Row a's terms; olda is the row of from that a was (-1 for none) and oldof maps every
-// population to its row in from.
+// Row a's terms; olda is the row of from that a was (-1 for none), oldof maps every
+// population to its row in from, and samedonor says whose prior value and size as a donor
+// are those of that row.
 void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, int olda,
-                             const std::vector<int>& oldof) {
-    s.copyRowOfX(a, &x[at(a, 0)]);
+                             const std::vector<int>& oldof, const std::vector<char>& samedonor) {
+    double* xr = &x[at(a, 0)];
+    double* tr = &t[at(a, 0)];
+    double* szr = &sz[at(a, 0)];
+    char* hr = &has[at(a, 0)];
+    s.copyRowOfX(a, xr);
     for (int b = 0; b < K; ++b) {
-        const std::size_t k = at(a, b);
-        const double xv = x[k];
-        t[k] = 0;
-        sz[k] = 0;
-        has[k] = 0;
         const bool inside = a == b;
-        if (n[b] - (inside ? 1 : 0) <= 0) continue;
         const double bb = inside ? diag[a] : beta[b];
         // With nothing copied the pair adds exactly 0.
-        if (xv == 0 && bb > 0 && std::isfinite(bb)) continue;
-        has[k] = 1;
-        const int oldb = oldof[b];
-        if (olda >= 0 && oldb >= 0) {
-            const std::size_t o = from->at(olda, oldb);
-            const bool same = from->has[o] && sameBits(from->x[o], xv) &&
-                              (inside ? sameBits(from->diag[olda], bb) && from->n[olda] == n[a]
-                                      : sameBits(from->beta[oldb], bb) && from->n[oldb] == n[b]);
-            if (same) {
-                t[k] = from->t[o];
-                sz[k] = from->sz[o];
-                ++takencount;
-                continue;
-            }
+        const bool nothing = xr[b] == 0 && bb > 0 && std::isfinite(bb);
+        hr[b] = n[b] - (inside ? 1 : 0) > 0 && !nothing;
+        tr[b] = 0;
+        szr[b] = 0;
+    }
+    takenrow.assign(static_cast<std::size_t>(K), 0);
+    if (olda >= 0) {
+        const std::size_t row = from->at(olda, 0);
+        const double* fx = &from->x[row];
+        const double* ft = &from->t[row];
+        const double* fs = &from->sz[row];
+        const char* fh = &from->has[row];
+        const bool samediag = sameBits(from->diag[olda], diag[a]) && from->n[olda] == n[a];
+        for (int b = 0; b < K; ++b) {
+            const int ob = oldof[b];
+            if (!hr[b] || ob < 0 || !(b == a ? samediag : samedonor[b])) continue;
+            if (!fh[ob] || !sameBits(fx[ob], xr[b])) continue;
+            tr[b] = ft[ob];
+            szr[b] = fs[ob];
+            takenrow[b] = 1;
         }
-        pairTerm(xv, bb, inside ? logdiag[a] : logn[b], &t[k], &sz[k]);
+    }
+    for (int b = 0; b < K; ++b) {
+        if (!hr[b]) continue;
+        if (takenrow[b]) {
+            ++takencount;
+            continue;
+        }
+        const bool inside = a == b;
+        pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
         ++workedcount;
     }
 }
@@ -119,7 +132,12 @@ double PartitionTerms::score(const State& s, const PartitionTerms* from, int los
             const int o = lost < 0 || j < lost ? j : j + 1;
             if (o < from->K) oldof[j] = o;
         }
-    for (int a = 0; a < K; ++a) fillRow(s, a, from, oldof[a], oldof);
+    std::vector<char> samedonor(static_cast<std::size_t>(K), 0);
+    for (int b = 0; b < K; ++b) {
+        const int o = oldof[b];
+        samedonor[b] = o >= 0 && sameBits(from->beta[o], beta[b]) && from->n[o] == n[b];
+    }
+    for (int a = 0; a < K; ++a) fillRow(s, a, from, oldof[a], oldof, samedonor);
     double logp = K * std::log(s.getAlpha());
     for (int a = 0; a < K; ++a) {
         logp += State::mylgamma(n[a]);

@@ -48,13 +48,14 @@ class PartitionTerms {
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
     void readPartition(const State& s);
     void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
-                 const std::vector<int>& oldof);
+                 const std::vector<int>& oldof, const std::vector<char>& samedonor);
     double rowValue(const State& s, int a);
     static void pairTerm(double xv, double beta, double logm, double* out, double* size);
 
     int K = 0;
     std::vector<double> x, t, sz;       // K x K
     std::vector<char> has;              // whether the pair adds a term
+    std::vector<char> takenrow;         // fillRow's: which terms of the row were taken over
     std::vector<int> n;                 // sizes
     std::vector<double> beta, logn;     // each population's prior value and log size as a donor
     std::vector<double> diag, logdiag;  // the prior value and log size inside a population
