@@ -9,6 +9,7 @@
 
 #include "kiv/data.h"
 #include "kiv/inf1_superrule.h"
+#include "kiv/partitionterms.h"
 #include "kiv/state.h"
 #include "kiv/support/state_fixture.h"
 #include "tools/simdata.h"
@@ -85,6 +86,89 @@ void carriedWithinBounds() {
     EXPECT_GE(capped, 3);  // the rule changed the copy total at many steps
     EXPECT_GE(carried.carriedAcrossChanges(), 3);
     EXPECT_GT(widest, 0);
+}
+
+// The change of every pair, worked out one pair at a time, for all pairs at once and for a
+// list of pairs, on tables made from the state or from the exact terms of its posterior,
+// must lie within its bound of the difference of the two whole posteriors: only then is
+// the merge chosen the one that scoring every merged copy would choose.
+void changesWithinBoundsOfExactOnes();
+TEST(MergeCache, EveryWayOfWorkingOutAChangeLiesWithinItsBoundOfTheExactOne) {
+    try {
+        changesWithinBoundsOfExactOnes();
+    } catch (const std::string& e) {
+        FAIL() << e;
+    }
+}
+
+void changesWithinBoundsOfExactOnes() {
+    test::seedGenerator(7);
+    kivsim::SimOptions opts;
+    opts.n = 120;
+    opts.k = 4;
+    opts.seed = 29;
+    opts.within = 12;
+    opts.between = 2;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    Data d(&sim.matrix, sim.names);
+    Groups g(40);
+    for (int i = 0; i < opts.n; ++i) g[(i * 7) % 40].push_back(i);
+    State s(&d, test::popText(d, g), test::runPrior(), 1.0, 4, false, 1.0, nullptr, -1, 1);
+    SuperRuleRates rule;
+    rule.build(s);
+    rule.apply(&s);
+    MergeCache bytables, byterms;
+    long checked = 0, outside = 0;
+    std::string first;
+    auto check = [&](const char* way, int a, int b, double got, double tol, double exact) {
+        ++checked;
+        if (std::fabs(got - exact) > tol && outside++ == 0)
+            first = std::string(way) + ", pair " + std::to_string(a) + "," + std::to_string(b) +
+                    ": off by " + std::to_string(got - exact) + ", bound " + std::to_string(tol);
+    };
+    for (int step = 0; step < 6; ++step) {
+        PartitionTerms terms;
+        const double post = terms.score(s, nullptr, -1);
+        ASSERT_TRUE(bytables.begin(s));
+        ASSERT_TRUE(byterms.begin(s, &terms));
+        const int K = s.getP();
+        std::vector<double> all, alltol;
+        std::vector<char> good;
+        byterms.changeAll(&all, &alltol, &good);
+        std::vector<int> as, bs;
+        for (int a = 0; a < K; ++a)
+            for (int b = a + 1; b < K; b += 3) {
+                as.push_back(a);
+                bs.push_back(b);
+            }
+        std::vector<double> listed(as.size()), listedtol(as.size());
+        ASSERT_TRUE(bytables.changes(as.data(), bs.data(), as.size(), listed.data(), listedtol.data()));
+        size_t u = 0;
+        for (int a = 0; a < K; ++a)
+            for (int b = a + 1; b < K; ++b) {
+                State trial(s);
+                trial.merge(a, b);
+                const double exact = trial.posteriorProb(nullptr) - post;
+                double c = 0, ct = 0;
+                ASSERT_TRUE(bytables.change(a, b, &c, &ct));
+                check("one pair", a, b, c, ct, exact);
+                const size_t k = static_cast<size_t>(a) * K + b;
+                ASSERT_TRUE(good[k]);
+                check("all pairs", a, b, all[k], alltol[k], exact);
+                if (u < as.size() && as[u] == a && bs[u] == b) {
+                    check("listed", a, b, listed[u], listedtol[u], exact);
+                    ++u;
+                }
+            }
+        const int keep = step % (K - 1), lost = K - 1 - step;
+        s.merge(keep, lost);
+        rule.merged(keep, lost);
+        bytables.merged(s, keep, lost);
+        byterms.merged(s, keep, lost);
+        rule.apply(&s);
+    }
+    EXPECT_EQ(outside, 0) << first;
+    EXPECT_GT(checked, 8000);
 }
 
 }  // namespace
