@@ -1,6 +1,7 @@
 #ifndef KIV_INF1_H
 #define KIV_INF1_H
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -190,7 +191,8 @@ class Inf1 {
     double exactMergedPosterior(int a, int b);
     bool termsApply() const;
     double partitionPosterior();
-    bool skipPair(int a, int b) const;
+    std::vector<char> skippedPairs(const Candidates& c) const;
+    static void warnIgnoredPopulation(std::size_t members);
     void joinMerged(int a, int b, double curpost, double startpost, bool stopattop);
     void switchSuperRuleOn();
     void tellProgress(long made, long total);

@@ -82,9 +82,32 @@ Inf1::Candidates Inf1::listCandidates(int mmax) {
 }
 
 // A pair is passed over when either side holds an ignored super individual; the second
-// side is only tested when the first passes, and each test may print its warning.
-bool Inf1::skipPair(int a, int b) const {
-    return testIgnorePop(a) || testIgnorePop(b);
+// side is only tested when the first passes, and each test may print its warning. Each
+// population is looked at once per step; its warning is printed for every test, as
+// testIgnorePop prints it.
+std::vector<char> Inf1::skippedPairs(const Candidates& c) const {
+    const int K = state->getP();
+    std::vector<char> ignored(static_cast<size_t>(K), 0), warns(ignored.size(), 0);
+    for (int p = 0; p < K; ++p) {
+        const std::vector<int>& members = state->getIndInPop(p);
+        for (int r : members)
+            if (data->getIgnore(r)) {
+                ignored[p] = 1;
+                break;
+            }
+        warns[p] = ignored[p] && members.size() > 1;
+    }
+    std::vector<char> skip(c.first.size(), 0);
+    for (size_t i = 0; i < c.first.size(); ++i) {
+        for (int p : {c.first[i], c.second[i]}) {
+            if (warns[p]) warnIgnoredPopulation(state->getIndInPop(p).size());
+            if (ignored[p]) {
+                skip[i] = 1;
+                break;
+            }
+        }
+    }
+    return skip;
 }
 
 double Inf1::exactMergedPosterior(int a, int b) {
@@ -318,8 +341,7 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     const double curpost = stopattop ? prevpost : kNoScore;
     if (!(initheight >= -DBL_MAX)) initheight = prevpost;
 
-    std::vector<char> skip(c.first.size(), 0);
-    for (size_t i = 0; i < c.first.size(); ++i) skip[i] = skipPair(c.first[i], c.second[i]);
+    const std::vector<char> skip = skippedPairs(c);
 
     const bool bychange =
         fastscoring && !verbose && state->getBetaModel() == 4 && state->getUseCounts() &&

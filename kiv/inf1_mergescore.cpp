@@ -659,7 +659,7 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
     inNewOrder(now.r.data(), &oldr);
     inNewOrder(now.n.data(), &oldn);
     constexpr int kSlots = 8;
-    std::vector<double> z, lgz, xs, bm, bm0, lognm, lognm0, terms, sizes;
+    std::vector<double> z, lgz, xs, bm, bm0, lognm, lognm0, terms, sizes, moved;
     std::vector<char> ok;
     for (int a = 0; a < Knew; ++a) {
         if (a == keep) continue;
@@ -671,16 +671,18 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         bm0.resize(count);
         lognm.resize(count);
         lognm0.resize(count);
-        for (size_t u = 0; u < count; ++u) {
-            const int b = first + static_cast<int>(u);
-            fresh.mergedDonorValue(a, b, &bm[u], &lognm[u]);
-            if (rho == 0) {
-                bm0[u] = bm[u];
-                lognm0[u] = lognm[u];
-            } else {
-                bm0[u] = (now.r[oa] + oldr[b]) / now.scale * now.factor;
-                lognm0[u] = logOfSize(now.n[oa] + oldn[b]);
-            }
+        // The merged donors as mergedDonorValue gives them, in loops that run in vectors.
+        const double* rb = &fresh.r[first];
+        const double* nb = &fresh.n[first];
+        for (size_t u = 0; u < count; ++u) bm[u] = (fresh.r[a] + rb[u]) / fresh.scale * fresh.factor;
+        for (size_t u = 0; u < count; ++u) lognm[u] = logOfSize(fresh.n[a] + nb[u]);
+        if (rho == 0) {
+            bm0 = bm;
+            lognm0 = lognm;
+        } else {
+            for (size_t u = 0; u < count; ++u)
+                bm0[u] = (now.r[oa] + oldr[first + u]) / now.scale * now.factor;
+            for (size_t u = 0; u < count; ++u) lognm0[u] = logOfSize(now.n[oa] + oldn[first + u]);
         }
         // The copying of a towards (row) and from (column) each population t, and of each b.
         const int rowof[3] = {oa, oa, a};
@@ -715,19 +717,42 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
                                  t == 2 ? &lgz[0] : &lgz[count],
                                  t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
                                  sizes.data());
-        const char* knownrow = &known[at(oa, 0)];
-        for (size_t u = 0; u < count; ++u) {
-            const int b = first + static_cast<int>(u);
-            const int ob = old(b);
-            if (b == keep || !knownrow[ob] || !ok[u]) continue;
-            const size_t o = at(oa, ob);
-            const double value = third[o] - terms[u] - terms[count + u] + terms[2 * count + u];
-            if (!std::isfinite(value)) continue;
-            const size_t k = static_cast<size_t>(a) * Knew + b;
-            out.third[k] = value;
-            out.size[k] = thirdsize[o] + unit * sizes[u];
-            out.drift[k] = drift[o] + now.driftBound(oa, ob, rho);
-            out.known[k] = 1;
+        if (first <= keep) ok[keep - first] = 0;  // the merged population starts again
+        if (rho > 0) {
+            moved.resize(count);
+            for (size_t u = 0; u < count; ++u) {
+                const int b = first + static_cast<int>(u);
+                moved[u] = now.driftBound(oa, b < lost ? b : b + 1, rho);
+            }
+        }
+        // The pairs before lost keep their places in the rows before; those after it sit
+        // one further on.
+        const size_t oldrow = at(oa, 0), newrow = static_cast<size_t>(a) * Knew;
+        for (int part = 0; part < 2; ++part) {
+            const int from = part == 0 ? first : std::max(first, lost);
+            const int to = part == 0 ? std::min(Knew, lost) : Knew;
+            if (from >= to) continue;
+            const size_t u0 = static_cast<size_t>(from - first);
+            const size_t o = oldrow + from + part;
+            const size_t k = newrow + from;
+            CarryStore st;
+            st.count = static_cast<size_t>(to - from);
+            st.third = &third[o];
+            st.thirdsize = &thirdsize[o];
+            st.olddrift = &drift[o];
+            st.known = &known[o];
+            st.term0 = &terms[u0];
+            st.term1 = &terms[count + u0];
+            st.term2 = &terms[2 * count + u0];
+            st.termsize = &sizes[u0];
+            st.moved = rho > 0 ? &moved[u0] : nullptr;
+            st.ok = &ok[u0];
+            st.unit = unit;
+            st.sum = &out.third[k];
+            st.size = &out.size[k];
+            st.drift = &out.drift[k];
+            st.isknown = &out.known[k];
+            storeCarried(st);
         }
     }
 }

@@ -134,9 +134,12 @@ bool Inf1::holdsIgnored(const State& s, int pop) const {
             found = true;
             break;
         }
-    if (found && l.size() > 1)
-        std::cerr << "WARNING!!! VV plist=" << l.size() << " But ignoring population!" << std::endl;
+    if (found && l.size() > 1) warnIgnoredPopulation(l.size());
     return found;
+}
+
+void Inf1::warnIgnoredPopulation(std::size_t members) {
+    std::cerr << "WARNING!!! VV plist=" << members << " But ignoring population!" << std::endl;
 }
 
 std::string Inf1::firstName(const State& s, int pop) const {

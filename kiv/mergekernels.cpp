@@ -103,6 +103,31 @@ inline void carryLoop(const CarryRow& in, double* __restrict x, double* __restri
     }
 }
 
+inline void storeLoop(const CarryStore& s) {
+    const double* __restrict third = s.third;
+    const double* __restrict thirdsize = s.thirdsize;
+    const double* __restrict olddrift = s.olddrift;
+    const char* __restrict known = s.known;
+    const double* __restrict t0 = s.term0;
+    const double* __restrict t1 = s.term1;
+    const double* __restrict t2 = s.term2;
+    const double* __restrict ts = s.termsize;
+    const char* __restrict ok = s.ok;
+    double* __restrict sum = s.sum;
+    double* __restrict size = s.size;
+    double* __restrict drift = s.drift;
+    char* __restrict isknown = s.isknown;
+    for (std::size_t u = 0; u < s.count; ++u) {
+        const double value = third[u] - t0[u] - t1[u] + t2[u];
+        if (known[u] && ok[u] && std::fabs(value) <= DBL_MAX) {
+            sum[u] = value;
+            size[u] = thirdsize[u] + s.unit * ts[u];
+            drift[u] = olddrift[u] + (s.moved ? s.moved[u] : 0.0);
+            isknown[u] = 1;
+        }
+    }
+}
+
 #define KIV_KERNEL_LEVEL(suffix, attr)                                                          \
     attr bool arguments##suffix(std::size_t count, const double* xa, const double* xb,          \
                                 const double* xta, const double* xtb, const double* beta,       \
@@ -124,6 +149,9 @@ inline void carryLoop(const CarryRow& in, double* __restrict x, double* __restri
     }                                                                                           \
     attr void carry##suffix(const CarryRow& in, double* x, double* z, char* ok) {               \
         carryLoop(in, x, z, ok);                                                                \
+    }                                                                                           \
+    attr void store##suffix(const CarryStore& s) {                                              \
+        storeLoop(s);                                                                           \
     }
 
 KIV_KERNEL_LEVEL(V4, __attribute__((target("arch=x86-64-v4"))))
@@ -190,6 +218,17 @@ void carryArguments(const CarryRow& in, double* x, double* z, char* ok) {
             return carryV3(in, x, z, ok);
         default:
             return carryBase(in, x, z, ok);
+    }
+}
+
+void storeCarried(const CarryStore& s) {
+    switch (widestLevel()) {
+        case 4:
+            return storeV4(s);
+        case 3:
+            return storeV3(s);
+        default:
+            return storeBase(s);
     }
 }
 

@@ -61,6 +61,23 @@ struct CarryRow {
 // not above 0 and finite).
 void carryArguments(const CarryRow& in, double* x, double* z, char* ok);
 
+// The sums of count pairs carried: where ok[u] and known[u] (the sum before is known) and
+// the result is finite, sum[u] = third[u] - term0[u] - term1[u] + term2[u], size[u] =
+// thirdsize[u] + unit * termsize[u], drift[u] = olddrift[u] + moved[u] (moved may be
+// null for none) and isknown[u] = 1; elsewhere nothing is written.
+struct CarryStore {
+    std::size_t count = 0;
+    const double *third = nullptr, *thirdsize = nullptr, *olddrift = nullptr;
+    const char* known = nullptr;
+    const double *term0 = nullptr, *term1 = nullptr, *term2 = nullptr, *termsize = nullptr;
+    const double* moved = nullptr;
+    const char* ok = nullptr;
+    double unit = 0;
+    double *sum = nullptr, *size = nullptr, *drift = nullptr;
+    char* isknown = nullptr;
+};
+void storeCarried(const CarryStore& s);
+
 }  // namespace kiv
 
 #endif
