@@ -10,6 +10,8 @@
 // it runs now ("after").
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -76,6 +78,12 @@ struct Case {
 };
 
 struct Prepared {
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() {
+        if (!resultfile.empty()) std::remove(resultfile.c_str());
+    }
     std::unique_ptr<kiv::Data> data;
     std::string resultfile;
     int blockpops = 0;  // populations of the last block
@@ -93,7 +101,9 @@ Prepared& prepared(const Case& c) {
     opts.between = 2;
     const kivsim::SimData sim = kivsim::simulate(opts);
     p.data = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
-    p.resultfile = std::string(P_tmpdir) + "/kiv_tree_bench_" + std::to_string(c.n) + ".xml";
+    // One file per process, so that two runs at once do not write each other's file.
+    p.resultfile = std::string(P_tmpdir) + "/kiv_tree_bench_" + std::to_string(getpid()) + "_" +
+                   std::to_string(c.n) + ".xml";
     Quiet quiet;
     kivbench::quietGenerator(12345);
     const std::string start =
