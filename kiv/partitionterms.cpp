@@ -85,15 +85,40 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         const double* ft = &from->t[row];
         const double* fs = &from->sz[row];
         const char* fh = &from->has[row];
-        const bool samediag = sameBits(from->diag[olda], diag[a]) && from->n[olda] == n[a];
-        for (int b = 0; b < K; ++b) {
+        // Where whole runs of donors and their copying are as they were, the run's terms
+        // are taken over at once.
+        auto takeOne = [&](int b) {
             const int ob = oldof[b];
-            if (!hr[b] || ob < 0 || !(b == a ? samediag : samedonor[b])) continue;
-            if (!fh[ob] || !sameBits(fx[ob], xr[b])) continue;
+            if (!hr[b] || ob < 0) return;
+            const bool same = b == a ? sameBits(from->diag[olda], diag[a]) && from->n[olda] == n[a]
+                                     : samedonor[b];
+            if (!same || !fh[ob] || !sameBits(fx[ob], xr[b])) return;
             tr[b] = ft[ob];
             szr[b] = fs[ob];
             takenrow[b] = 1;
+        };
+        auto takeRun = [&](int from0, int to) {
+            if (from0 >= to) return;
+            const int o = oldof[from0];
+            const std::size_t len = static_cast<std::size_t>(to - from0);
+            if (std::memcmp(&xr[from0], &fx[o], len * sizeof(double)) != 0) {
+                for (int b = from0; b < to; ++b) takeOne(b);
+                return;
+            }
+            std::memcpy(&tr[from0], &ft[o], len * sizeof(double));
+            std::memcpy(&szr[from0], &fs[o], len * sizeof(double));
+            for (int b = from0; b < to; ++b) takenrow[b] = hr[b];
+        };
+        for (const Run& r : runs) {
+            if (a >= r.from && a < r.to) {
+                takeRun(r.from, a);
+                takeOne(a);
+                takeRun(a + 1, r.to);
+            } else {
+                takeRun(r.from, r.to);
+            }
         }
+        for (int b : outsideruns) takeOne(b);
     }
     for (int b = 0; b < K; ++b) {
         if (!hr[b]) continue;
@@ -104,6 +129,24 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         const bool inside = a == b;
         pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
         ++workedcount;
+    }
+}
+
+// The runs of donors as they were, each lying where it lay before with one shift, and the
+// donors outside them.
+void PartitionTerms::findRuns(const std::vector<int>& oldof, const std::vector<char>& samedonor) {
+    runs.clear();
+    outsideruns.clear();
+    int b = 0;
+    while (b < K) {
+        if (!samedonor[b]) {
+            outsideruns.push_back(b++);
+            continue;
+        }
+        const int start = b;
+        const int shift = oldof[b] - b;
+        while (b < K && samedonor[b] && oldof[b] - b == shift) ++b;
+        runs.push_back(Run{start, b});
     }
 }
 
@@ -137,6 +180,7 @@ double PartitionTerms::score(const State& s, const PartitionTerms* from, int los
         const int o = oldof[b];
         samedonor[b] = o >= 0 && sameBits(from->beta[o], beta[b]) && from->n[o] == n[b];
     }
+    findRuns(oldof, samedonor);
     for (int a = 0; a < K; ++a) fillRow(s, a, from, oldof[a], oldof, samedonor);
     double logp = K * std::log(s.getAlpha());
     for (int a = 0; a < K; ++a) {

@@ -50,12 +50,18 @@ class PartitionTerms {
     void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
                  const std::vector<int>& oldof, const std::vector<char>& samedonor);
     double rowValue(const State& s, int a);
+    void findRuns(const std::vector<int>& oldof, const std::vector<char>& samedonor);
     static void pairTerm(double xv, double beta, double logm, double* out, double* size);
 
     int K = 0;
     std::vector<double> x, t, sz;       // K x K
     std::vector<char> has;              // whether the pair adds a term
     std::vector<char> takenrow;         // fillRow's: which terms of the row were taken over
+    struct Run {
+        int from, to;
+    };
+    std::vector<Run> runs;         // score's: see findRuns
+    std::vector<int> outsideruns;
     std::vector<int> n;                 // sizes
     std::vector<double> beta, logn;     // each population's prior value and log size as a donor
     std::vector<double> diag, logdiag;  // the prior value and log size inside a population
