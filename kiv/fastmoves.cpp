@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -77,6 +78,7 @@ void FastMoves::prepare(State& s) {
     } else if (unwanted && s.popsums) {
         s.popsums.reset();
     }
+    prepareNarrow(s);
     long individuals = 0;
     for (int a = 0; a < P; ++a) individuals += s.psize[a];
     if (static_cast<long>(lnsize.size()) <= individuals) {
@@ -88,6 +90,28 @@ void FastMoves::prepare(State& s) {
             lgsize[k] = State::mylgamma(static_cast<double>(k));
         }
     }
+}
+
+// The narrow copy follows the transposed matrix: a state whose matrix changed has a new
+// one, and so gets a new copy.
+void FastMoves::prepareNarrow(const State& s) {
+    if (!opts.narrowCopies) {
+        if (narrow.width() != NarrowMatrix::Width::None || !narrowOf.expired()) {
+            narrow.clear();
+            narrowOf.reset();
+        }
+        return;
+    }
+    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
+    if (same && !narrowOf.expired()) return;
+    narrow.build(*s.data, s.transposed->data());
+    narrowOf = s.transposed;
+}
+
+NarrowMatrix::Width FastMoves::narrowWidth(const State& s) const {
+    if (!opts.narrowCopies || narrowOf.expired()) return NarrowMatrix::Width::None;
+    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
+    return same ? narrow.width() : NarrowMatrix::Width::None;
 }
 
 FastMoves::Frame FastMoves::frameWith(const State& s, double f, double delta) const {
@@ -303,7 +327,38 @@ void FastMoves::lgammaInto(const double* z, double* out, std::size_t n) {
 // rest).
 void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const {
     const double* xr = s.data->row(row).data();
-    const double* xc = s.transposedRow(row);
+    MaskedSums m;
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            m = maskedSums(narrow.row<std::uint8_t>(row), narrow.col<std::uint8_t>(row),
+                           mask8[0].data(), mask8[1].data(), lines.data(), lines.size());
+            break;
+        case NarrowMatrix::Width::Short:
+            m = maskedSums(narrow.row<std::uint16_t>(row), narrow.col<std::uint16_t>(row),
+                           mask16[0].data(), mask16[1].data(), lines.data(), lines.size());
+            break;
+        case NarrowMatrix::Width::None:
+            sidesOfRow(xr, s.transposedRow(row), s.corfactor, from, to);
+            break;
+    }
+    if (width != NarrowMatrix::Width::None) {
+        // Sums of whole numbers below 2^53 are exact in any order, so these are the sums
+        // that sidesOfRow adds up.
+        for (int d = 0; d < 2; ++d) {
+            from[d] = static_cast<double>(m.row[d]) / s.corfactor;
+            to[d] = static_cast<double>(m.col[d]) / s.corfactor;
+        }
+    }
+    const double self = inRest ? xr[row] / s.corfactor : 0.0;
+    const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
+    from[2] = wholeFrom - from[0] - from[1] - self;
+    to[2] = wholeTo - to[0] - to[1] - self;
+}
+
+// The sums of a row (xr) and its column (xc) over each side's rows in increasing order,
+// over c.
+void FastMoves::sidesOfRow(const double* xr, const double* xc, double c, double* from,
+                           double* to) const {
     for (int d = 0; d < 2; ++d) {
         // Four sums at a time, so that the additions do not wait on each other.
         const std::vector<int>& list = sorted[d];
@@ -319,31 +374,65 @@ void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, 
             f[0] += xr[list[k]];
             t[0] += xc[list[k]];
         }
-        from[d] = ((f[0] + f[1]) + (f[2] + f[3])) / s.corfactor;
-        to[d] = ((t[0] + t[1]) + (t[2] + t[3])) / s.corfactor;
+        from[d] = ((f[0] + f[1]) + (f[2] + f[3])) / c;
+        to[d] = ((t[0] + t[1]) + (t[2] + t[3])) / c;
     }
-    const double self = inRest ? xr[row] / s.corfactor : 0.0;
-    const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
-    from[2] = wholeFrom - from[0] - from[1] - self;
-    to[2] = wholeTo - to[0] - to[1] - self;
+}
+
+// Takes the marks of the sides' rows out of the masks, which are then all 0.
+void FastMoves::clearMarks() {
+    for (int d = 0; d < 2; ++d)
+        for (int r : sides[d]) {
+            if (marked == NarrowMatrix::Width::Byte) mask8[d][r] = 0;
+            if (marked == NarrowMatrix::Width::Short) mask16[d][r] = 0;
+        }
+    marked = NarrowMatrix::Width::None;
+}
+
+// Row joins side d: in the sorted list, or in the mask of the narrow copy read.
+void FastMoves::markSide(int row, int d) {
+    if (width == NarrowMatrix::Width::None) {
+        sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
+        return;
+    }
+    marked = width;
+    if (width == NarrowMatrix::Width::Byte)
+        mask8[d][row] = 0xff;
+    else
+        mask16[d][row] = 0xffff;
 }
 
 // Asks for the cells that the allocation step of row will read, while the step before it
 // computes.
 void FastMoves::prefetchRow(const State& s, int row) const {
     const double* xr = s.data->row(row).data();
-    const double* xc = s.transposedRow(row);
     __builtin_prefetch(xr + row);
-    // One request for each run of eight values that holds a row of the sides.
-    for (int line : lines) {
-        __builtin_prefetch(xr + 8 * line);
-        __builtin_prefetch(xc + 8 * line);
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            prefetchLines(narrow.row<std::uint8_t>(row), narrow.col<std::uint8_t>(row));
+            break;
+        case NarrowMatrix::Width::Short:
+            prefetchLines(narrow.row<std::uint16_t>(row), narrow.col<std::uint16_t>(row));
+            break;
+        case NarrowMatrix::Width::None:
+            prefetchLines(xr, s.transposedRow(row));
+            break;
     }
     if (s.popsums) {
         const double* cells = s.popsums->cellsOf(row);
         const std::size_t bytes = 2 * sizeof(double) * static_cast<std::size_t>(s.getP());
         for (std::size_t b = 0; b < bytes; b += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(cells) + b);
+    }
+}
+
+// One request for each cache line of the row and of the column that holds a row of the
+// sides.
+template <class T>
+void FastMoves::prefetchLines(const T* xr, const T* xc) const {
+    for (int line : lines) {
+        __builtin_prefetch(xr + (static_cast<std::size_t>(line) << lineShift));
+        __builtin_prefetch(xc + (static_cast<std::size_t>(line) << lineShift));
     }
 }
 

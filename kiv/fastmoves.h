@@ -2,8 +2,11 @@
 #define KIV_FASTMOVES_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "kiv/fastmoves_narrow.h"
 
 namespace kiv {
 
@@ -30,6 +33,10 @@ struct FastPathOptions {
     bool vectorLgamma = true;
     // The F update from the counts of equal block sums of each donor population.
     bool donorCounts = true;
+    // The allocation steps read the matrix from a copy in bytes or 16-bit integers when
+    // every value is a whole number that fits (NarrowMatrix): the same sums from a fraction
+    // of the memory traffic, for 25 or 50 MB more at N = 5000.
+    bool narrowCopies = true;
 };
 
 // The sampler's moves in the application's model (beta model 4, copy counts only, the
@@ -93,6 +100,10 @@ class FastMoves {
 
     // Whether s keeps each row's sums towards every population now.
     static bool keepsRowSums(const State& s);
+
+    // The width of the narrow copy of the matrix that the allocation steps of s read
+    // (None: they read the matrix itself).
+    NarrowMatrix::Width narrowWidth(const State& s) const;
 
     // Log-gamma evaluations made so far.
     long lgammaCount() const { return lgammas; }
@@ -162,11 +173,18 @@ class FastMoves {
     void lgammaInto(const double* z, double* out, std::size_t n);
     void sumsOfRow(const State& s, int row);
     void sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const;
+    void sidesOfRow(const double* xr, const double* xc, double c, double* from, double* to) const;
+    void clearMarks();
+    void markSide(int row, int d);
     void prefetchRow(const State& s, int row) const;
+    template <class T>
+    void prefetchLines(const T* xr, const T* xc) const;
+    void prepareNarrow(const State& s);
+    void markLine(int row);
     static const double* columnOf(const State& s, int pop);
     void startAllocation(const State& s, const Frame& fr, int i, int j);
     void restartAllocation(int i, int j);
-    void startLines(int i, int j);
+    void startSides(int i, int j);
     double allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
                     const std::vector<int>* toj, bool forward);
     double splitChange(const State& s, const Frame& fr);
@@ -201,7 +219,15 @@ class FastMoves {
     Group startGroup;
     std::vector<int> sides[2];   // the rows of each side, in the order they joined
     std::vector<int> sorted[2];  // the same in increasing order, for reading the matrix
-    std::vector<int> lines;      // the runs of eight rows that hold rows of either side
+    std::vector<int> lines;      // the cache lines of a row that hold rows of either side
+    int lineShift = 3;           // log2 of the values in one cache line of the matrix read
+    NarrowMatrix::Width width = NarrowMatrix::Width::None;  // of the proposal's allocation
+    NarrowMatrix narrow;
+    // The rows of each side marked with all ones, for the masked sums of a narrow copy.
+    std::vector<std::uint8_t> mask8[2];
+    std::vector<std::uint16_t> mask16[2];
+    NarrowMatrix::Width marked = NarrowMatrix::Width::None;  // the masks that hold marks
+    std::weak_ptr<const std::vector<double>> narrowOf;       // the transposed matrix it copies
     std::vector<int> order, fromj;
     std::vector<int> nzAt;  // outside positions where the row copies something
 };

@@ -49,11 +49,19 @@ void moveInGroup(FastMoves::Group* g, int d, const double* rs, const double* cs,
 void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     pa = s.ind[i];
     pb = s.ind[j] == pa ? -1 : s.ind[j];
+    clearMarks();
+    width = narrowWidth(s);
+    lineShift = width == NarrowMatrix::Width::Byte    ? 6
+                : width == NarrowMatrix::Width::Short ? 5
+                                                      : 3;
+    const std::size_t masks = static_cast<std::size_t>(s.getDim()) + NarrowMatrix::kPad;
     for (int d = 0; d < 2; ++d) {
-        sides[d].assign(1, d == 0 ? i : j);
-        sorted[d] = sides[d];
+        if (width == NarrowMatrix::Width::Byte && mask8[d].size() != masks)
+            mask8[d].assign(masks, 0);
+        if (width == NarrowMatrix::Width::Short && mask16[d].size() != masks)
+            mask16[d].assign(masks, 0);
     }
-    startLines(i, j);
+    startSides(i, j);
     setOutside(s, fr, pa, pb, true);
     const std::size_t K = outside.size();
     for (int p = 0; p < 2; ++p) {
@@ -117,9 +125,23 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     startGroup = group;
 }
 
-void FastMoves::startLines(int i, int j) {
-    lines.assign(1, std::min(i, j) / 8);
-    if (std::max(i, j) / 8 != lines[0]) lines.push_back(std::max(i, j) / 8);
+// Each side holds its seed alone.
+void FastMoves::startSides(int i, int j) {
+    for (int d = 0; d < 2; ++d) {
+        sides[d].clear();
+        sorted[d].clear();
+        sides[d].push_back(d == 0 ? i : j);
+        markSide(d == 0 ? i : j, d);
+    }
+    lines.clear();
+    markLine(std::min(i, j));
+    markLine(std::max(i, j));
+}
+
+void FastMoves::markLine(int row) {
+    const int line = row >> lineShift;
+    const auto at = std::lower_bound(lines.begin(), lines.end(), line);
+    if (at == lines.end() || *at != line) lines.insert(at, line);
 }
 
 // Puts the group back as startAllocation left it.
@@ -131,11 +153,8 @@ void FastMoves::restartAllocation(int i, int j) {
         cols[p] = startCols[p];
     }
     group = startGroup;
-    for (int d = 0; d < 2; ++d) {
-        sides[d].assign(1, d == 0 ? i : j);
-        sorted[d] = sides[d];
-    }
-    startLines(i, j);
+    clearMarks();
+    startSides(i, j);
 }
 
 // Allocates the rows of order in turn. With toj given, row k goes to j's side when
@@ -236,9 +255,8 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
             for (std::size_t k = 0; k < K; ++k) col[k] += to[k];
         }
         sides[d].push_back(row);
-        sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
-        const auto at = std::lower_bound(lines.begin(), lines.end(), row / 8);
-        if (at == lines.end() || *at != row / 8) lines.insert(at, row / 8);
+        markSide(row, d);
+        markLine(row);
     }
     return q;
 }
