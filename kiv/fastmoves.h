@@ -84,7 +84,8 @@ class FastMoves {
         double change = 0;              // change of the log posterior
         std::vector<int> sidei, sidej;  // the rows of i's side and of j's side
     };
-    void proposeSplit(const State& s, int i, int j, Split* out);
+    // withProbability false: q is left 0, for greedy moves, which do not read it.
+    void proposeSplit(const State& s, int i, int j, Split* out, bool withProbability = true);
     // The log probability that a split seeded by i and j of the union of their two
     // populations gives those two populations; draws the allocation order as
     // State::probOfSplitSAMS does. afterProposal: proposeSplit(s, i, j) was the last call
@@ -186,7 +187,7 @@ class FastMoves {
     void restartAllocation(int i, int j);
     void startSides(int i, int j);
     double allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
-                    const std::vector<int>* toj, bool forward);
+                    const std::vector<int>* toj, bool forward, bool withProbability);
     double splitChange(const State& s, const Frame& fr);
     void oldGroupOf(const State& s, int a, int b, Group* g) const;
 

@@ -159,7 +159,8 @@ void FastMoves::restartAllocation(int i, int j) {
 
 // Allocates the rows of order in turn. With toj given, row k goes to j's side when
 // toj[k] is 1 and to i's side otherwise; without, one uniform decides, as in
-// State::splitSAMS. Returns the log probability of the allocation.
+// State::splitSAMS. Returns the log probability of the allocation (without withProbability,
+// a partial sum of no use, which saves the logarithms of the sides not taken).
 //
 // The probability of a side depends on the two scores only through their difference, in
 // which the terms of the rest cancel but for its pairs with the two sides: its head, its
@@ -167,7 +168,7 @@ void FastMoves::restartAllocation(int i, int j) {
 // takes. So a step evaluates the two sides' terms towards the outside where the row copies
 // from it, each side's own terms, and the rest's two pairs with the sides.
 double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
-                           const std::vector<int>* toj, bool forward) {
+                           const std::vector<int>* toj, bool forward, bool withProbability) {
     double q = 0;
     int stale = -1;  // the side whose own terms are out of date
     const std::size_t K = outside.size();
@@ -178,7 +179,7 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
     nzAt.resize(K);
     for (std::size_t step = 0; step < rowsInOrder.size(); ++step) {
         const int row = rowsInOrder[step];
-        if (step + 1 < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + 1]);
+        if (step + 2 < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + 2]);
         const double w = s.data->nindiv(row);
         const double r = s.data->rowsum(row) / s.corfactor;
         const double self = s.data->get(row, row) / s.corfactor;
@@ -231,14 +232,21 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
             (terms.sum[1] - hi[1] + out[1]) - (terms.sum[0] - hi[0] + out[0]) - terms.sum[2];
         const double psizetoi = group.n[0] + w;
         const double psizetoj = group.n[1] + w;
-        const double lpi = -std::log(1 + (psizetoj / psizetoi) * std::exp(diff));
-        const double lpj = -std::log(1 + (psizetoi / psizetoj) * std::exp(-diff));
+        // Only the log probability of the side taken is added up.
+        const auto lpi = [&] { return -std::log(1 + (psizetoj / psizetoi) * std::exp(diff)); };
+        const auto lpj = [&] { return -std::log(1 + (psizetoi / psizetoj) * std::exp(-diff)); };
         bool goesi;
-        if (toj != nullptr)
+        if (toj != nullptr) {
             goesi = (*toj)[step] != 1;
-        else
-            goesi = lpi > std::log(rnd());
-        q += goesi ? lpi : lpj;
+            q += goesi ? lpi() : lpj();
+        } else {
+            const double toi = lpi();
+            goesi = toi > std::log(rnd());
+            if (goesi)
+                q += toi;
+            else if (withProbability)
+                q += lpj();
+        }
 
         const int d = goesi ? 0 : 1;
         group = goesi ? toi : toJ;
@@ -299,7 +307,7 @@ double FastMoves::splitChange(const State& s, const Frame& fr) {
     return terms.sum[0];
 }
 
-void FastMoves::proposeSplit(const State& s, int i, int j, Split* out) {
+void FastMoves::proposeSplit(const State& s, int i, int j, Split* out, bool withProbability) {
     const Frame fr = frameOf(s);
     startAllocation(s, fr, i, j);
     // The rows in population order without the seeds, as the split that merges first
@@ -313,7 +321,8 @@ void FastMoves::proposeSplit(const State& s, int i, int j, Split* out) {
             if (r != i && r != j) order.push_back(r);
     }
     if (order.size() > 1) State::rpermute(&order);
-    out->q = allocate(s, fr, order, nullptr, true);
+    out->q = allocate(s, fr, order, nullptr, true, withProbability);
+    if (!withProbability) out->q = 0;
     out->change = splitChange(s, fr);
     out->sidei = sides[0];
     out->sidej = sides[1];
@@ -338,7 +347,7 @@ double FastMoves::reverseSplit(const State& s, int i, int j, bool afterProposal)
             fromj.push_back(1);
         }
     if (order.size() > 1) State::rpermute(&order, &fromj);
-    return allocate(s, fr, order, &fromj, false);
+    return allocate(s, fr, order, &fromj, false, true);
 }
 
 void FastMoves::applySplit(State& s, int i, int j, const Split& split) {
