@@ -70,15 +70,13 @@ void FastMoves::prepare(State& s) {
     const bool wanted = opts.tables == Tables::Always || (opts.tables == Tables::Auto && fits);
     const bool unwanted =
         opts.tables == Tables::Never || (opts.tables == Tables::Auto && 2 * P > rows);
+    prepareNarrow(s);
     if (wanted && !s.popsums) {
-        std::vector<const double*> x(rows);
-        for (int i = 0; i < rows; ++i) x[i] = s.data->row(i).data();
         s.popsums.reset(new PopulationSums());
-        s.popsums->build(x, s.transposed->data(), s.ind, P);
+        buildRowSums(s);
     } else if (unwanted && s.popsums) {
         s.popsums.reset();
     }
-    prepareNarrow(s);
     long individuals = 0;
     for (int a = 0; a < P; ++a) individuals += s.psize[a];
     if (static_cast<long>(lnsize.size()) <= individuals) {
@@ -106,6 +104,24 @@ void FastMoves::prepareNarrow(const State& s) {
     if (same && !narrowOf.expired()) return;
     narrow.build(*s.data, s.transposed->data());
     narrowOf = s.transposed;
+}
+
+void FastMoves::buildRowSums(State& s) const {
+    const int P = s.getP();
+    switch (narrowWidth(s)) {
+        case NarrowMatrix::Width::Byte:
+            s.popsums->build(narrow.row<std::uint8_t>(0), narrow.col<std::uint8_t>(0), s.ind, P);
+            break;
+        case NarrowMatrix::Width::Short:
+            s.popsums->build(narrow.row<std::uint16_t>(0), narrow.col<std::uint16_t>(0), s.ind, P);
+            break;
+        case NarrowMatrix::Width::None: {
+            std::vector<const double*> x(s.getDim());
+            for (int i = 0; i < s.getDim(); ++i) x[i] = s.data->row(i).data();
+            s.popsums->build(x, s.transposed->data(), s.ind, P);
+            break;
+        }
+    }
 }
 
 NarrowMatrix::Width FastMoves::narrowWidth(const State& s) const {

@@ -35,7 +35,7 @@ struct FastPathOptions {
     bool donorCounts = true;
     // The allocation steps read the matrix from a copy in bytes or 16-bit integers when
     // every value is a whole number that fits (NarrowMatrix): the same sums from a fraction
-    // of the memory traffic, for 25 or 50 MB more at N = 5000.
+    // of the memory traffic, for 50 or 100 MB more at N = 5000 (the matrix and its transpose).
     bool narrowCopies = true;
 };
 
@@ -181,6 +181,7 @@ class FastMoves {
     template <class T>
     void prefetchLines(const T* xr, const T* xc) const;
     void prepareNarrow(const State& s);
+    void buildRowSums(State& s) const;
     void markLine(int row);
     static const double* columnOf(const State& s, int pop);
     void startAllocation(const State& s, const Frame& fr, int i, int j);

@@ -18,6 +18,7 @@
 #include "kiv/data.h"
 #include "kiv/fastmoves.h"
 #include "kiv/infmcmc.h"
+#include "kiv/popsums.h"
 #include "kiv/state.h"
 #include "kiv/support/sampler_fixture.h"
 #include "kiv/support/state_fixture.h"
@@ -99,6 +100,31 @@ TEST(NarrowMatrixBuild, CopiesRowsAndColumnsInTheWidthOfTheWholeMatrix) {
     EXPECT_EQ(m.bytes(), 0u);
 }
 
+// Row sums towards populations from either copy, to the bit.
+TEST(NarrowMatrixBuild, GivesTheRowSumsOfTheMatrixItself) {
+    for (double top : {255.0, 300.0}) {
+        auto d = matrixOf(90, {0, 1, 7, top, 13, 2, 0});
+        const std::vector<double> t = transposeOf(*d);
+        NarrowMatrix m;
+        m.build(*d, t.data());
+        std::vector<const double*> rows;
+        for (int i = 0; i < 90; ++i) rows.push_back(d->row(i).data());
+        std::vector<int> ind(90);
+        for (int i = 0; i < 90; ++i) ind[i] = (i * 7) % 6;
+        PopulationSums wide, fromCopy;
+        wide.build(rows, t.data(), ind, 6);
+        if (m.width() == Width::Byte)
+            fromCopy.build(m.row<std::uint8_t>(0), m.col<std::uint8_t>(0), ind, 6);
+        else
+            fromCopy.build(m.row<std::uint16_t>(0), m.col<std::uint16_t>(0), ind, 6);
+        for (int i = 0; i < 90; ++i)
+            for (int p = 0; p < 6; ++p) {
+                ASSERT_EQ(fromCopy.fromPop(i, p), wide.fromPop(i, p)) << top;
+                ASSERT_EQ(fromCopy.toPop(i, p), wide.toPop(i, p)) << top;
+            }
+    }
+}
+
 // Masked sums over random rows and masks, with the lines at the end of the last row,
 // against sums of the marked cells.
 template <class T>
@@ -168,6 +194,7 @@ void PrintTo(const RunCase& c, std::ostream* os) {
 class NarrowRuns : public ::testing::TestWithParam<RunCase> {
   protected:
     void SetUp() override {
+        test::seedGenerator(99);
         const RunCase& rc = GetParam();
         kivsim::SimOptions opts;
         opts.n = rc.n;
