@@ -346,12 +346,12 @@ void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, 
     MaskedSums m;
     switch (width) {
         case NarrowMatrix::Width::Byte:
-            m = maskedSums(narrow.row<std::uint8_t>(row), narrow.col<std::uint8_t>(row),
-                           mask8[0].data(), mask8[1].data(), lines.data(), lines.size());
+            m = maskedSums(narrow.row<std::uint8_t>(row), nullptr, mask8[0].data(), mask8[1].data(),
+                           lines.data(), lines.size());
             break;
         case NarrowMatrix::Width::Short:
-            m = maskedSums(narrow.row<std::uint16_t>(row), narrow.col<std::uint16_t>(row),
-                           mask16[0].data(), mask16[1].data(), lines.data(), lines.size());
+            m = maskedSums(narrow.row<std::uint16_t>(row), nullptr, mask16[0].data(),
+                           mask16[1].data(), lines.data(), lines.size());
             break;
         case NarrowMatrix::Width::None:
             sidesOfRow(xr, s.transposedRow(row), s.corfactor, from, to);
@@ -362,10 +362,10 @@ void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, 
         // that sidesOfRow adds up.
         for (int d = 0; d < 2; ++d) {
             from[d] = static_cast<double>(m.row[d]) / s.corfactor;
-            to[d] = static_cast<double>(m.col[d]) / s.corfactor;
+            to[d] = static_cast<double>(copiedTo[d][row]) / s.corfactor;
         }
     }
-    const double self = inRest ? xr[row] / s.corfactor : 0.0;
+    const double self = inRest ? diagonal(s, row) / s.corfactor : 0.0;
     const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
     from[2] = wholeFrom - from[0] - from[1] - self;
     to[2] = wholeTo - to[0] - to[1] - self;
@@ -395,6 +395,20 @@ void FastMoves::sidesOfRow(const double* xr, const double* xc, double c, double*
     }
 }
 
+// The row's own cell, from the narrow copy when the allocation reads one (its lines are
+// read anyway).
+double FastMoves::diagonal(const State& s, int row) const {
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            return narrow.row<std::uint8_t>(row)[row];
+        case NarrowMatrix::Width::Short:
+            return narrow.row<std::uint16_t>(row)[row];
+        case NarrowMatrix::Width::None:
+            break;
+    }
+    return s.data->get(row, row);
+}
+
 // Takes the marks of the sides' rows out of the masks, which are then all 0.
 void FastMoves::clearMarks() {
     for (int d = 0; d < 2; ++d)
@@ -412,26 +426,32 @@ void FastMoves::markSide(int row, int d) {
         return;
     }
     marked = width;
-    if (width == NarrowMatrix::Width::Byte)
+    if (width == NarrowMatrix::Width::Byte) {
         mask8[d][row] = 0xff;
-    else
+        addLines(narrow.row<std::uint8_t>(row), copiedTo[d].data(), groupLines.data(),
+                 groupLines.size());
+    } else {
         mask16[d][row] = 0xffff;
+        addLines(narrow.row<std::uint16_t>(row), copiedTo[d].data(), groupLines.data(),
+                 groupLines.size());
+    }
 }
 
 // Asks for the cells that the allocation step of row will read, while the step before it
 // computes.
 void FastMoves::prefetchRow(const State& s, int row) const {
     const double* xr = s.data->row(row).data();
-    __builtin_prefetch(xr + row);
+    if (width == NarrowMatrix::Width::None) __builtin_prefetch(xr + row);
     switch (width) {
         case NarrowMatrix::Width::Byte:
-            prefetchLines(narrow.row<std::uint8_t>(row), narrow.col<std::uint8_t>(row));
+            prefetchLines(narrow.row<std::uint8_t>(row), groupLines);
             break;
         case NarrowMatrix::Width::Short:
-            prefetchLines(narrow.row<std::uint16_t>(row), narrow.col<std::uint16_t>(row));
+            prefetchLines(narrow.row<std::uint16_t>(row), groupLines);
             break;
         case NarrowMatrix::Width::None:
-            prefetchLines(xr, s.transposedRow(row));
+            prefetchLines(xr, lines);
+            prefetchLines(s.transposedRow(row), lines);
             break;
     }
     if (s.popsums) {
@@ -442,14 +462,10 @@ void FastMoves::prefetchRow(const State& s, int row) const {
     }
 }
 
-// One request for each cache line of the row and of the column that holds a row of the
-// sides.
+// One request for each of the given cache lines of a row.
 template <class T>
-void FastMoves::prefetchLines(const T* xr, const T* xc) const {
-    for (int line : lines) {
-        __builtin_prefetch(xr + (static_cast<std::size_t>(line) << lineShift));
-        __builtin_prefetch(xc + (static_cast<std::size_t>(line) << lineShift));
-    }
+void FastMoves::prefetchLines(const T* x, const std::vector<int>& at) const {
+    for (int line : at) __builtin_prefetch(x + (static_cast<std::size_t>(line) << lineShift));
 }
 
 void FastMoves::oldGroupOf(const State& s, int a, int b, Group* g) const {

@@ -175,11 +175,14 @@ class FastMoves {
     void sumsOfRow(const State& s, int row);
     void sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const;
     void sidesOfRow(const double* xr, const double* xc, double c, double* from, double* to) const;
+    double diagonal(const State& s, int row) const;
     void clearMarks();
+    void startCopiedTo(const State& s);
+    void zeroCopiedTo();
     void markSide(int row, int d);
     void prefetchRow(const State& s, int row) const;
     template <class T>
-    void prefetchLines(const T* xr, const T* xc) const;
+    void prefetchLines(const T* x, const std::vector<int>& at) const;
     void prepareNarrow(const State& s);
     void buildRowSums(State& s) const;
     void markLine(int row);
@@ -229,7 +232,11 @@ class FastMoves {
     std::vector<std::uint8_t> mask8[2];
     std::vector<std::uint16_t> mask16[2];
     NarrowMatrix::Width marked = NarrowMatrix::Width::None;  // the masks that hold marks
-    std::weak_ptr<const std::vector<double>> narrowOf;       // the transposed matrix it copies
+    // What each side copies to each row of the group (narrow copies only): the sides'
+    // rows added up as they join, so that a step reads its row and not its column.
+    std::vector<std::uint32_t> copiedTo[2];
+    std::vector<int> groupLines;  // the cache lines of a row that hold rows of the group
+    std::weak_ptr<const std::vector<double>> narrowOf;  // the transposed matrix it copies
     std::vector<int> order, fromj;
     std::vector<int> nzAt;  // outside positions where the row copies something
 };

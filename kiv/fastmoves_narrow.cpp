@@ -40,6 +40,8 @@ void NarrowMatrix::clear() {
 void NarrowMatrix::build(const Data& d, const double* xt) {
     clear();
     const int dim = d.getDim();
+    // The allocations add up to dim values of a column in 32 bits.
+    if (dim > 65536) return;
     Width width = Width::Byte;
     for (int i = 0; i < dim && width != Width::None; ++i) {
         const Width rowWidth = widthFor(d.row(i).data(), static_cast<std::size_t>(dim));
@@ -80,6 +82,7 @@ MaskedSums maskedSumsScalar(const T* xr, const T* xc, const T* m0, const T* m1, 
             const std::size_t at = base + k;
             out.row[0] += xr[at] & m0[at];
             out.row[1] += xr[at] & m1[at];
+            if (xc == nullptr) continue;
             out.col[0] += xc[at] & m0[at];
             out.col[1] += xc[at] & m1[at];
         }
@@ -123,6 +126,73 @@ inline __m128i widen32(__m128i v) {
 
 }  // namespace
 
+namespace {
+
+template <class T>
+void addLinesScalar(const T* xr, std::uint32_t* acc, const int* lines, std::size_t count) {
+    constexpr int per = NarrowMatrix::lineValues<T>();
+    for (std::size_t l = 0; l < count; ++l) {
+        const std::size_t base = static_cast<std::size_t>(lines[l]) * per;
+        for (int k = 0; k < per; ++k) acc[base + k] += xr[base + k];
+    }
+}
+
+#if defined(__SSE2__)
+
+// Adds the four 32-bit lanes of v into acc[0..3].
+inline void addInto(std::uint32_t* acc, __m128i v) {
+    __m128i* p = reinterpret_cast<__m128i*>(acc);
+    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
+}
+
+// The eight 16-bit values of v into acc[0..7].
+inline void addShorts(std::uint32_t* acc, __m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    addInto(acc, _mm_unpacklo_epi16(v, zero));
+    addInto(acc + 4, _mm_unpackhi_epi16(v, zero));
+}
+
+#endif
+
+}  // namespace
+
+void addLinesPlain(const std::uint8_t* xr, std::uint32_t* acc, const int* lines,
+                   std::size_t count) {
+    addLinesScalar(xr, acc, lines, count);
+}
+
+void addLinesPlain(const std::uint16_t* xr, std::uint32_t* acc, const int* lines,
+                   std::size_t count) {
+    addLinesScalar(xr, acc, lines, count);
+}
+
+void addLines(const std::uint8_t* xr, std::uint32_t* acc, const int* lines, std::size_t count) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t l = 0; l < count; ++l) {
+        const std::size_t base = static_cast<std::size_t>(lines[l]) * 64;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i a = at(xr + base, q);
+            addShorts(acc + base + 16 * q, _mm_unpacklo_epi8(a, zero));
+            addShorts(acc + base + 16 * q + 8, _mm_unpackhi_epi8(a, zero));
+        }
+    }
+#else
+    addLinesPlain(xr, acc, lines, count);
+#endif
+}
+
+void addLines(const std::uint16_t* xr, std::uint32_t* acc, const int* lines, std::size_t count) {
+#if defined(__SSE2__)
+    for (std::size_t l = 0; l < count; ++l) {
+        const std::size_t base = static_cast<std::size_t>(lines[l]) * 32;
+        for (int q = 0; q < 4; ++q) addShorts(acc + base + 8 * q, at(xr + base, q));
+    }
+#else
+    addLinesPlain(xr, acc, lines, count);
+#endif
+}
+
 MaskedSums maskedSumsPlain(const std::uint8_t* xr, const std::uint8_t* xc, const std::uint8_t* m0,
                            const std::uint8_t* m1, const int* lines, std::size_t count) {
     return maskedSumsScalar(xr, xc, m0, m1, lines, count);
@@ -143,10 +213,12 @@ MaskedSums maskedSums(const std::uint8_t* xr, const std::uint8_t* xc, const std:
     for (std::size_t l = 0; l < count; ++l) {
         const std::size_t base = static_cast<std::size_t>(lines[l]) * 64;
         for (int q = 0; q < 4; ++q) {
-            const __m128i a = at(xr + base, q), b = at(xc + base, q);
+            const __m128i a = at(xr + base, q);
             const __m128i k0 = at(m0 + base, q), k1 = at(m1 + base, q);
             r0 = _mm_add_epi64(r0, _mm_sad_epu8(_mm_and_si128(a, k0), zero));
             r1 = _mm_add_epi64(r1, _mm_sad_epu8(_mm_and_si128(a, k1), zero));
+            if (xc == nullptr) continue;
+            const __m128i b = at(xc + base, q);
             c0 = _mm_add_epi64(c0, _mm_sad_epu8(_mm_and_si128(b, k0), zero));
             c1 = _mm_add_epi64(c1, _mm_sad_epu8(_mm_and_si128(b, k1), zero));
         }
@@ -168,10 +240,12 @@ MaskedSums maskedSums(const std::uint16_t* xr, const std::uint16_t* xc, const st
         const std::size_t base = static_cast<std::size_t>(lines[l]) * 32;
         __m128i lr0 = zero, lr1 = zero, lc0 = zero, lc1 = zero;
         for (int q = 0; q < 4; ++q) {
-            const __m128i a = at(xr + base, q), b = at(xc + base, q);
+            const __m128i a = at(xr + base, q);
             const __m128i k0 = at(m0 + base, q), k1 = at(m1 + base, q);
             lr0 = _mm_add_epi32(lr0, widen16(_mm_and_si128(a, k0)));
             lr1 = _mm_add_epi32(lr1, widen16(_mm_and_si128(a, k1)));
+            if (xc == nullptr) continue;
+            const __m128i b = at(xc + base, q);
             lc0 = _mm_add_epi32(lc0, widen16(_mm_and_si128(b, k0)));
             lc1 = _mm_add_epi32(lc1, widen16(_mm_and_si128(b, k1)));
         }

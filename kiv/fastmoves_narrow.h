@@ -74,7 +74,8 @@ inline const std::uint16_t* NarrowMatrix::col<std::uint16_t>(int i) const {
 // What a row and its column (of a narrow copy) hold at the positions that two masks mark
 // (mask values all ones there, 0 elsewhere), over the given cache lines of the row (line
 // l: positions lineValues * l on). Whole numbers, added exactly. The masks are read as far
-// as the lines reach, so they must be that long and 0 beyond the matrix.
+// as the lines reach, so they must be that long and 0 beyond the matrix. Without a column
+// (xc null) only the row is read and the column's sums are 0.
 struct MaskedSums {
     std::uint64_t row[2] = {0, 0};
     std::uint64_t col[2] = {0, 0};
@@ -89,6 +90,14 @@ MaskedSums maskedSumsPlain(const std::uint8_t* xr, const std::uint8_t* xc, const
 MaskedSums maskedSumsPlain(const std::uint16_t* xr, const std::uint16_t* xc,
                            const std::uint16_t* m0, const std::uint16_t* m1, const int* lines,
                            std::size_t count);
+
+// Adds row xr over the given cache lines into acc, one 32-bit count per position (acc as
+// long as the lines reach). Whole numbers, added exactly while the counts stay below 2^32.
+void addLines(const std::uint8_t* xr, std::uint32_t* acc, const int* lines, std::size_t count);
+void addLines(const std::uint16_t* xr, std::uint32_t* acc, const int* lines, std::size_t count);
+void addLinesPlain(const std::uint8_t* xr, std::uint32_t* acc, const int* lines, std::size_t count);
+void addLinesPlain(const std::uint16_t* xr, std::uint32_t* acc, const int* lines,
+                   std::size_t count);
 
 }  // namespace kiv
 

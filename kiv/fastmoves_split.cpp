@@ -61,6 +61,7 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
         if (width == NarrowMatrix::Width::Short && mask16[d].size() != masks)
             mask16[d].assign(masks, 0);
     }
+    startCopiedTo(s);
     startSides(i, j);
     setOutside(s, fr, pa, pb, true);
     const std::size_t K = outside.size();
@@ -125,6 +126,29 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     startGroup = group;
 }
 
+// The lines of the group's rows, and the sides' copying to them at 0 there.
+void FastMoves::startCopiedTo(const State& s) {
+    groupLines.clear();
+    if (width == NarrowMatrix::Width::None) return;
+    for (int p : {pa, pb}) {
+        if (p < 0) continue;
+        for (int r : s.indinp[p]) groupLines.push_back(r >> lineShift);
+    }
+    std::sort(groupLines.begin(), groupLines.end());
+    groupLines.erase(std::unique(groupLines.begin(), groupLines.end()), groupLines.end());
+    const std::size_t size = static_cast<std::size_t>(s.getDim()) + NarrowMatrix::kPad;
+    for (int d = 0; d < 2; ++d)
+        if (copiedTo[d].size() != size) copiedTo[d].assign(size, 0);
+    zeroCopiedTo();
+}
+
+void FastMoves::zeroCopiedTo() {
+    const std::size_t per = std::size_t{1} << lineShift;
+    for (int d = 0; d < 2; ++d)
+        for (int line : groupLines)
+            std::fill_n(copiedTo[d].begin() + static_cast<std::ptrdiff_t>(line * per), per, 0u);
+}
+
 // Each side holds its seed alone.
 void FastMoves::startSides(int i, int j) {
     for (int d = 0; d < 2; ++d) {
@@ -154,6 +178,7 @@ void FastMoves::restartAllocation(int i, int j) {
     }
     group = startGroup;
     clearMarks();
+    zeroCopiedTo();
     startSides(i, j);
 }
 
@@ -177,12 +202,14 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         lgs[p].resize(K);
     }
     nzAt.resize(K);
+    const std::size_t ahead = width == NarrowMatrix::Width::None ? 1 : 2;
     for (std::size_t step = 0; step < rowsInOrder.size(); ++step) {
         const int row = rowsInOrder[step];
-        if (step + 2 < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + 2]);
+        // The steps on a narrow copy are short, so their cells are asked for earlier.
+        if (step + ahead < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + ahead]);
         const double w = s.data->nindiv(row);
         const double r = s.data->rowsum(row) / s.corfactor;
-        const double self = s.data->get(row, row) / s.corfactor;
+        const double self = diagonal(s, row) / s.corfactor;
         sumsOfRow(s, row);
         double rs[3], cs[3];
         sumsInGroup(s, row, true, rs, cs);

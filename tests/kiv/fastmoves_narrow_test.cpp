@@ -159,6 +159,13 @@ void checkMaskedSums(unsigned seed) {
         EXPECT_EQ(got.col[0], want[2]);
         EXPECT_EQ(got.col[1], want[3]);
     }
+    // Without the column, the row's sums alone.
+    const MaskedSums rowOnly =
+        maskedSums(xr.data(), nullptr, m[0].data(), m[1].data(), lines.data(), lines.size());
+    EXPECT_EQ(rowOnly.row[0], want[0]);
+    EXPECT_EQ(rowOnly.row[1], want[1]);
+    EXPECT_EQ(rowOnly.col[0], 0u);
+    EXPECT_EQ(rowOnly.col[1], 0u);
     // A line left out is not added.
     const std::vector<int> some = {1, 3};
     const MaskedSums part =
@@ -167,6 +174,37 @@ void checkMaskedSums(unsigned seed) {
     for (int k = per; k < 2 * per; ++k) rowSide0 += m[0][k] ? xr[k] : 0;
     for (int k = 3 * per; k < n; ++k) rowSide0 += m[0][k] ? xr[k] : 0;
     EXPECT_EQ(part.row[0], rowSide0);
+}
+
+// Rows added into counts over some lines, twice, against the cells added one by one.
+template <class T>
+void checkAddLines(unsigned seed) {
+    constexpr int per = NarrowMatrix::lineValues<T>();
+    const int n = 4 * per + 3;
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> value(0, std::numeric_limits<T>::max());
+    std::vector<T> a(n + NarrowMatrix::kPad), b(n + NarrowMatrix::kPad);
+    for (int k = 0; k < n; ++k) {
+        a[k] = static_cast<T>(value(gen));
+        b[k] = static_cast<T>(value(gen));
+    }
+    const std::vector<int> lines = {0, 2, 4};
+    std::vector<std::uint32_t> want(n + NarrowMatrix::kPad, 7), vec = want, plain = want;
+    for (int line : lines)
+        for (int k = line * per; k < (line + 1) * per; ++k) want[k] += a[k] + b[k];
+    for (const std::vector<T>* row : {&a, &b}) {
+        addLines(row->data(), vec.data(), lines.data(), lines.size());
+        addLinesPlain(row->data(), plain.data(), lines.data(), lines.size());
+    }
+    EXPECT_EQ(vec, want);
+    EXPECT_EQ(plain, want);
+}
+
+TEST(AddLines, AddsTheGivenLinesOfARowIntoItsCounts) {
+    for (unsigned seed : {4u, 5u}) {
+        checkAddLines<std::uint8_t>(seed);
+        checkAddLines<std::uint16_t>(seed);
+    }
 }
 
 TEST(MaskedSums, AddTheMarkedCellsOfTheGivenLinesExactly) {
