@@ -1,8 +1,10 @@
 // Iterations per second of the MCMC sampler on simulated data, scored in place and
 // literally (a whole posterior and a state copy per proposal), from one population per
-// individual and from the planted partition; and the peak memory of a run at N = 5000.
+// individual and from the planted partition; the peak memory of a run at N = 5000; and the
+// climb before a Full Hill Climb tree at N = 5000, with and without the narrow copies.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,7 +14,10 @@
 
 #include "bench/bench_support.h"
 #include "kiv/data.h"
+#include "kiv/infextract2.h"
 #include "kiv/infmcmc.h"
+#include "kiv/kivfunctions.h"
+#include "kiv/kvxml.h"
 #include "kiv/rng.h"
 #include "kiv/state.h"
 #include "tools/simdata.h"
@@ -99,6 +104,69 @@ void BM_PeakMemory(benchmark::State& bs) {
     }
 }
 
+// The climb that Generate Tree runs before a Full Hill Climb tree at N = 5000 with 10
+// planted groups: 10,000 greedy iterations from the best block of a 200-iteration result
+// file (about 20 populations), as bench/tree_bench.cpp sets it up.
+struct ClimbStart {
+    std::unique_ptr<kiv::Data> data;
+    std::unique_ptr<kiv::State> best;
+};
+
+ClimbStart& climbStart() {
+    static ClimbStart c;
+    if (c.data) return c;
+    kivsim::SimOptions opts;
+    opts.n = 5000;
+    opts.k = 10;
+    opts.seed = 77;
+    opts.within = 12;
+    opts.between = 2;
+    const kivsim::SimData sim = kivsim::simulate(opts);
+    c.data = std::make_unique<kiv::Data>(&sim.matrix, sim.names);
+    const std::string file = std::string(P_tmpdir) + "/kiv_climb_bench_5000.xml";
+    std::ostringstream sink;
+    std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+    kivbench::quietGenerator(12345);
+    {
+        auto* s = new kiv::State(c.data.get(), kivsim::plantedPopulations(sim), kRunPrior, 1.0, 4,
+                                 false, kCfactor, nullptr, -1, 1);
+        std::ofstream os(file);
+        auto sampler =
+            kiv::GlobalRunMCMC(c.data.get(), s, &os, 0, 200, 1, "", -1, nullptr, 0.0, false, false);
+        sampler->exportXmlTail(&os);
+    }
+    kiv::KvXml reader(file);
+    kiv::InfExtract2 best(c.data.get(), &reader, kRunPrior, 1.0, 4, kCfactor, false, nullptr, -1,
+                          1);
+    c.best = best.takeState();
+    std::cout.rdbuf(out);
+    std::remove(file.c_str());
+    return c;
+}
+
+void BM_HillClimb5000(benchmark::State& bs) {
+    ClimbStart& c = climbStart();
+    const long iterations = bs.range(0);
+    kiv::FastPathOptions how;
+    how.narrowCopies = bs.range(1) != 0;
+    for (auto _ : bs) {
+        bs.PauseTiming();
+        kivbench::quietGenerator(4294967295UL);
+        kiv::InfMCMC mc(c.data.get(), new kiv::State(c.best.get()), nullptr, -1, 0.0, false);
+        mc.setFastPaths(how);
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        bs.ResumeTiming();
+        mc.hillClimb(0, iterations, 1, nullptr);
+        bs.PauseTiming();
+        std::cout.rdbuf(out);
+        bs.counters["K_start"] = c.best->getP();
+        bs.counters["K_end"] = mc.getState()->getP();
+        bs.counters["logpost"] = mc.getLogStateProb();
+        bs.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 // Iterations per pass: enough to time, few enough for the literal scoring at N = 5000.
@@ -122,5 +190,13 @@ BENCHMARK(BM_Sampler)
 BENCHMARK(BM_PeakMemory)
     ->ArgNames({"N", "iters"})
     ->Args({5000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// narrow 0: the allocations read the matrix itself, as before the narrow copies.
+BENCHMARK(BM_HillClimb5000)
+    ->ArgNames({"iters", "narrow"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -69,11 +70,10 @@ void FastMoves::prepare(State& s) {
     const bool wanted = opts.tables == Tables::Always || (opts.tables == Tables::Auto && fits);
     const bool unwanted =
         opts.tables == Tables::Never || (opts.tables == Tables::Auto && 2 * P > rows);
+    prepareNarrow(s);
     if (wanted && !s.popsums) {
-        std::vector<const double*> x(rows);
-        for (int i = 0; i < rows; ++i) x[i] = s.data->row(i).data();
         s.popsums.reset(new PopulationSums());
-        s.popsums->build(x, s.transposed->data(), s.ind, P);
+        buildRowSums(s);
     } else if (unwanted && s.popsums) {
         s.popsums.reset();
     }
@@ -88,6 +88,46 @@ void FastMoves::prepare(State& s) {
             lgsize[k] = State::mylgamma(static_cast<double>(k));
         }
     }
+}
+
+// The narrow copy follows the transposed matrix: a state whose matrix changed has a new
+// one, and so gets a new copy.
+void FastMoves::prepareNarrow(const State& s) {
+    if (!opts.narrowCopies) {
+        if (narrow.width() != NarrowMatrix::Width::None || !narrowOf.expired()) {
+            narrow.clear();
+            narrowOf.reset();
+        }
+        return;
+    }
+    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
+    if (same && !narrowOf.expired()) return;
+    narrow.build(*s.data, s.transposed->data());
+    narrowOf = s.transposed;
+}
+
+void FastMoves::buildRowSums(State& s) const {
+    const int P = s.getP();
+    switch (narrowWidth(s)) {
+        case NarrowMatrix::Width::Byte:
+            s.popsums->build(narrow.row<std::uint8_t>(0), narrow.col<std::uint8_t>(0), s.ind, P);
+            break;
+        case NarrowMatrix::Width::Short:
+            s.popsums->build(narrow.row<std::uint16_t>(0), narrow.col<std::uint16_t>(0), s.ind, P);
+            break;
+        case NarrowMatrix::Width::None: {
+            std::vector<const double*> x(s.getDim());
+            for (int i = 0; i < s.getDim(); ++i) x[i] = s.data->row(i).data();
+            s.popsums->build(x, s.transposed->data(), s.ind, P);
+            break;
+        }
+    }
+}
+
+NarrowMatrix::Width FastMoves::narrowWidth(const State& s) const {
+    if (!opts.narrowCopies || narrowOf.expired()) return NarrowMatrix::Width::None;
+    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
+    return same ? narrow.width() : NarrowMatrix::Width::None;
 }
 
 FastMoves::Frame FastMoves::frameWith(const State& s, double f, double delta) const {
@@ -303,7 +343,38 @@ void FastMoves::lgammaInto(const double* z, double* out, std::size_t n) {
 // rest).
 void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const {
     const double* xr = s.data->row(row).data();
-    const double* xc = s.transposedRow(row);
+    MaskedSums m;
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            m = maskedSums(narrow.row<std::uint8_t>(row), nullptr, mask8[0].data(), mask8[1].data(),
+                           lines.data(), lines.size());
+            break;
+        case NarrowMatrix::Width::Short:
+            m = maskedSums(narrow.row<std::uint16_t>(row), nullptr, mask16[0].data(),
+                           mask16[1].data(), lines.data(), lines.size());
+            break;
+        case NarrowMatrix::Width::None:
+            sidesOfRow(xr, s.transposedRow(row), s.corfactor, from, to);
+            break;
+    }
+    if (width != NarrowMatrix::Width::None) {
+        // Sums of whole numbers below 2^53 are exact in any order, so these are the sums
+        // that sidesOfRow adds up.
+        for (int d = 0; d < 2; ++d) {
+            from[d] = static_cast<double>(m.row[d]) / s.corfactor;
+            to[d] = static_cast<double>(copiedTo[d][row]) / s.corfactor;
+        }
+    }
+    const double self = inRest ? diagonal(s, row) / s.corfactor : 0.0;
+    const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
+    from[2] = wholeFrom - from[0] - from[1] - self;
+    to[2] = wholeTo - to[0] - to[1] - self;
+}
+
+// The sums of a row (xr) and its column (xc) over each side's rows in increasing order,
+// over c.
+void FastMoves::sidesOfRow(const double* xr, const double* xc, double c, double* from,
+                           double* to) const {
     for (int d = 0; d < 2; ++d) {
         // Four sums at a time, so that the additions do not wait on each other.
         const std::vector<int>& list = sorted[d];
@@ -319,25 +390,69 @@ void FastMoves::sumsInGroup(const State& s, int row, bool inRest, double* from, 
             f[0] += xr[list[k]];
             t[0] += xc[list[k]];
         }
-        from[d] = ((f[0] + f[1]) + (f[2] + f[3])) / s.corfactor;
-        to[d] = ((t[0] + t[1]) + (t[2] + t[3])) / s.corfactor;
+        from[d] = ((f[0] + f[1]) + (f[2] + f[3])) / c;
+        to[d] = ((t[0] + t[1]) + (t[2] + t[3])) / c;
     }
-    const double self = inRest ? xr[row] / s.corfactor : 0.0;
-    const double wholeFrom = fromIn[0] + fromIn[1], wholeTo = toIn[0] + toIn[1];
-    from[2] = wholeFrom - from[0] - from[1] - self;
-    to[2] = wholeTo - to[0] - to[1] - self;
+}
+
+// The row's own cell, from the narrow copy when the allocation reads one (its lines are
+// read anyway).
+double FastMoves::diagonal(const State& s, int row) const {
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            return narrow.row<std::uint8_t>(row)[row];
+        case NarrowMatrix::Width::Short:
+            return narrow.row<std::uint16_t>(row)[row];
+        case NarrowMatrix::Width::None:
+            break;
+    }
+    return s.data->get(row, row);
+}
+
+// Takes the marks of the sides' rows out of the masks, which are then all 0.
+void FastMoves::clearMarks() {
+    for (int d = 0; d < 2; ++d)
+        for (int r : sides[d]) {
+            if (marked == NarrowMatrix::Width::Byte) mask8[d][r] = 0;
+            if (marked == NarrowMatrix::Width::Short) mask16[d][r] = 0;
+        }
+    marked = NarrowMatrix::Width::None;
+}
+
+// Row joins side d: in the sorted list, or in the mask of the narrow copy read.
+void FastMoves::markSide(int row, int d) {
+    if (width == NarrowMatrix::Width::None) {
+        sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
+        return;
+    }
+    marked = width;
+    if (width == NarrowMatrix::Width::Byte) {
+        mask8[d][row] = 0xff;
+        addLines(narrow.row<std::uint8_t>(row), copiedTo[d].data(), groupLines.data(),
+                 groupLines.size());
+    } else {
+        mask16[d][row] = 0xffff;
+        addLines(narrow.row<std::uint16_t>(row), copiedTo[d].data(), groupLines.data(),
+                 groupLines.size());
+    }
 }
 
 // Asks for the cells that the allocation step of row will read, while the step before it
 // computes.
 void FastMoves::prefetchRow(const State& s, int row) const {
     const double* xr = s.data->row(row).data();
-    const double* xc = s.transposedRow(row);
-    __builtin_prefetch(xr + row);
-    // One request for each run of eight values that holds a row of the sides.
-    for (int line : lines) {
-        __builtin_prefetch(xr + 8 * line);
-        __builtin_prefetch(xc + 8 * line);
+    if (width == NarrowMatrix::Width::None) __builtin_prefetch(xr + row);
+    switch (width) {
+        case NarrowMatrix::Width::Byte:
+            prefetchLines(narrow.row<std::uint8_t>(row), groupLines);
+            break;
+        case NarrowMatrix::Width::Short:
+            prefetchLines(narrow.row<std::uint16_t>(row), groupLines);
+            break;
+        case NarrowMatrix::Width::None:
+            prefetchLines(xr, lines);
+            prefetchLines(s.transposedRow(row), lines);
+            break;
     }
     if (s.popsums) {
         const double* cells = s.popsums->cellsOf(row);
@@ -345,6 +460,12 @@ void FastMoves::prefetchRow(const State& s, int row) const {
         for (std::size_t b = 0; b < bytes; b += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(cells) + b);
     }
+}
+
+// One request for each of the given cache lines of a row.
+template <class T>
+void FastMoves::prefetchLines(const T* x, const std::vector<int>& at) const {
+    for (int line : at) __builtin_prefetch(x + (static_cast<std::size_t>(line) << lineShift));
 }
 
 void FastMoves::oldGroupOf(const State& s, int a, int b, Group* g) const {

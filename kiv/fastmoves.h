@@ -2,8 +2,11 @@
 #define KIV_FASTMOVES_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "kiv/fastmoves_narrow.h"
 
 namespace kiv {
 
@@ -30,6 +33,10 @@ struct FastPathOptions {
     bool vectorLgamma = true;
     // The F update from the counts of equal block sums of each donor population.
     bool donorCounts = true;
+    // The allocation steps read the matrix from a copy in bytes or 16-bit integers when
+    // every value is a whole number that fits (NarrowMatrix): the same sums from a fraction
+    // of the memory traffic, for 50 or 100 MB more at N = 5000 (the matrix and its transpose).
+    bool narrowCopies = true;
 };
 
 // The sampler's moves in the application's model (beta model 4, copy counts only, the
@@ -77,7 +84,8 @@ class FastMoves {
         double change = 0;              // change of the log posterior
         std::vector<int> sidei, sidej;  // the rows of i's side and of j's side
     };
-    void proposeSplit(const State& s, int i, int j, Split* out);
+    // withProbability false: q is left 0, for greedy moves, which do not read it.
+    void proposeSplit(const State& s, int i, int j, Split* out, bool withProbability = true);
     // The log probability that a split seeded by i and j of the union of their two
     // populations gives those two populations; draws the allocation order as
     // State::probOfSplitSAMS does. afterProposal: proposeSplit(s, i, j) was the last call
@@ -93,6 +101,10 @@ class FastMoves {
 
     // Whether s keeps each row's sums towards every population now.
     static bool keepsRowSums(const State& s);
+
+    // The width of the narrow copy of the matrix that the allocation steps of s read
+    // (None: they read the matrix itself).
+    NarrowMatrix::Width narrowWidth(const State& s) const;
 
     // Log-gamma evaluations made so far.
     long lgammaCount() const { return lgammas; }
@@ -162,13 +174,24 @@ class FastMoves {
     void lgammaInto(const double* z, double* out, std::size_t n);
     void sumsOfRow(const State& s, int row);
     void sumsInGroup(const State& s, int row, bool inRest, double* from, double* to) const;
+    void sidesOfRow(const double* xr, const double* xc, double c, double* from, double* to) const;
+    double diagonal(const State& s, int row) const;
+    void clearMarks();
+    void startCopiedTo(const State& s);
+    void zeroCopiedTo();
+    void markSide(int row, int d);
     void prefetchRow(const State& s, int row) const;
+    template <class T>
+    void prefetchLines(const T* x, const std::vector<int>& at) const;
+    void prepareNarrow(const State& s);
+    void buildRowSums(State& s) const;
+    void markLine(int row);
     static const double* columnOf(const State& s, int pop);
     void startAllocation(const State& s, const Frame& fr, int i, int j);
     void restartAllocation(int i, int j);
-    void startLines(int i, int j);
+    void startSides(int i, int j);
     double allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
-                    const std::vector<int>* toj, bool forward);
+                    const std::vector<int>* toj, bool forward, bool withProbability);
     double splitChange(const State& s, const Frame& fr);
     void oldGroupOf(const State& s, int a, int b, Group* g) const;
 
@@ -201,7 +224,19 @@ class FastMoves {
     Group startGroup;
     std::vector<int> sides[2];   // the rows of each side, in the order they joined
     std::vector<int> sorted[2];  // the same in increasing order, for reading the matrix
-    std::vector<int> lines;      // the runs of eight rows that hold rows of either side
+    std::vector<int> lines;      // the cache lines of a row that hold rows of either side
+    int lineShift = 3;           // log2 of the values in one cache line of the matrix read
+    NarrowMatrix::Width width = NarrowMatrix::Width::None;  // of the proposal's allocation
+    NarrowMatrix narrow;
+    // The rows of each side marked with all ones, for the masked sums of a narrow copy.
+    std::vector<std::uint8_t> mask8[2];
+    std::vector<std::uint16_t> mask16[2];
+    NarrowMatrix::Width marked = NarrowMatrix::Width::None;  // the masks that hold marks
+    // What each side copies to each row of the group (narrow copies only): the sides'
+    // rows added up as they join, so that a step reads its row and not its column.
+    std::vector<std::uint32_t> copiedTo[2];
+    std::vector<int> groupLines;  // the cache lines of a row that hold rows of the group
+    std::weak_ptr<const std::vector<double>> narrowOf;  // the transposed matrix it copies
     std::vector<int> order, fromj;
     std::vector<int> nzAt;  // outside positions where the row copies something
 };

@@ -49,11 +49,20 @@ void moveInGroup(FastMoves::Group* g, int d, const double* rs, const double* cs,
 void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     pa = s.ind[i];
     pb = s.ind[j] == pa ? -1 : s.ind[j];
+    clearMarks();
+    width = narrowWidth(s);
+    lineShift = width == NarrowMatrix::Width::Byte    ? 6
+                : width == NarrowMatrix::Width::Short ? 5
+                                                      : 3;
+    const std::size_t masks = static_cast<std::size_t>(s.getDim()) + NarrowMatrix::kPad;
     for (int d = 0; d < 2; ++d) {
-        sides[d].assign(1, d == 0 ? i : j);
-        sorted[d] = sides[d];
+        if (width == NarrowMatrix::Width::Byte && mask8[d].size() != masks)
+            mask8[d].assign(masks, 0);
+        if (width == NarrowMatrix::Width::Short && mask16[d].size() != masks)
+            mask16[d].assign(masks, 0);
     }
-    startLines(i, j);
+    startCopiedTo(s);
+    startSides(i, j);
     setOutside(s, fr, pa, pb, true);
     const std::size_t K = outside.size();
     for (int p = 0; p < 2; ++p) {
@@ -117,9 +126,46 @@ void FastMoves::startAllocation(const State& s, const Frame& fr, int i, int j) {
     startGroup = group;
 }
 
-void FastMoves::startLines(int i, int j) {
-    lines.assign(1, std::min(i, j) / 8);
-    if (std::max(i, j) / 8 != lines[0]) lines.push_back(std::max(i, j) / 8);
+// The lines of the group's rows, and the sides' copying to them at 0 there.
+void FastMoves::startCopiedTo(const State& s) {
+    groupLines.clear();
+    if (width == NarrowMatrix::Width::None) return;
+    for (int p : {pa, pb}) {
+        if (p < 0) continue;
+        for (int r : s.indinp[p]) groupLines.push_back(r >> lineShift);
+    }
+    std::sort(groupLines.begin(), groupLines.end());
+    groupLines.erase(std::unique(groupLines.begin(), groupLines.end()), groupLines.end());
+    const std::size_t size = static_cast<std::size_t>(s.getDim()) + NarrowMatrix::kPad;
+    for (int d = 0; d < 2; ++d)
+        if (copiedTo[d].size() != size) copiedTo[d].assign(size, 0);
+    zeroCopiedTo();
+}
+
+void FastMoves::zeroCopiedTo() {
+    const std::size_t per = std::size_t{1} << lineShift;
+    for (int d = 0; d < 2; ++d)
+        for (int line : groupLines)
+            std::fill_n(copiedTo[d].begin() + static_cast<std::ptrdiff_t>(line * per), per, 0u);
+}
+
+// Each side holds its seed alone.
+void FastMoves::startSides(int i, int j) {
+    for (int d = 0; d < 2; ++d) {
+        sides[d].clear();
+        sorted[d].clear();
+        sides[d].push_back(d == 0 ? i : j);
+        markSide(d == 0 ? i : j, d);
+    }
+    lines.clear();
+    markLine(std::min(i, j));
+    markLine(std::max(i, j));
+}
+
+void FastMoves::markLine(int row) {
+    const int line = row >> lineShift;
+    const auto at = std::lower_bound(lines.begin(), lines.end(), line);
+    if (at == lines.end() || *at != line) lines.insert(at, line);
 }
 
 // Puts the group back as startAllocation left it.
@@ -131,16 +177,15 @@ void FastMoves::restartAllocation(int i, int j) {
         cols[p] = startCols[p];
     }
     group = startGroup;
-    for (int d = 0; d < 2; ++d) {
-        sides[d].assign(1, d == 0 ? i : j);
-        sorted[d] = sides[d];
-    }
-    startLines(i, j);
+    clearMarks();
+    zeroCopiedTo();
+    startSides(i, j);
 }
 
 // Allocates the rows of order in turn. With toj given, row k goes to j's side when
 // toj[k] is 1 and to i's side otherwise; without, one uniform decides, as in
-// State::splitSAMS. Returns the log probability of the allocation.
+// State::splitSAMS. Returns the log probability of the allocation (without withProbability,
+// a partial sum of no use, which saves the logarithms of the sides not taken).
 //
 // The probability of a side depends on the two scores only through their difference, in
 // which the terms of the rest cancel but for its pairs with the two sides: its head, its
@@ -148,7 +193,7 @@ void FastMoves::restartAllocation(int i, int j) {
 // takes. So a step evaluates the two sides' terms towards the outside where the row copies
 // from it, each side's own terms, and the rest's two pairs with the sides.
 double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<int>& rowsInOrder,
-                           const std::vector<int>* toj, bool forward) {
+                           const std::vector<int>* toj, bool forward, bool withProbability) {
     double q = 0;
     int stale = -1;  // the side whose own terms are out of date
     const std::size_t K = outside.size();
@@ -157,12 +202,14 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
         lgs[p].resize(K);
     }
     nzAt.resize(K);
+    const std::size_t ahead = width == NarrowMatrix::Width::None ? 1 : 2;
     for (std::size_t step = 0; step < rowsInOrder.size(); ++step) {
         const int row = rowsInOrder[step];
-        if (step + 1 < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + 1]);
+        // The steps on a narrow copy are short, so their cells are asked for earlier.
+        if (step + ahead < rowsInOrder.size()) prefetchRow(s, rowsInOrder[step + ahead]);
         const double w = s.data->nindiv(row);
         const double r = s.data->rowsum(row) / s.corfactor;
-        const double self = s.data->get(row, row) / s.corfactor;
+        const double self = diagonal(s, row) / s.corfactor;
         sumsOfRow(s, row);
         double rs[3], cs[3];
         sumsInGroup(s, row, true, rs, cs);
@@ -212,14 +259,21 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
             (terms.sum[1] - hi[1] + out[1]) - (terms.sum[0] - hi[0] + out[0]) - terms.sum[2];
         const double psizetoi = group.n[0] + w;
         const double psizetoj = group.n[1] + w;
-        const double lpi = -std::log(1 + (psizetoj / psizetoi) * std::exp(diff));
-        const double lpj = -std::log(1 + (psizetoi / psizetoj) * std::exp(-diff));
+        // Only the log probability of the side taken is added up.
+        const auto lpi = [&] { return -std::log(1 + (psizetoj / psizetoi) * std::exp(diff)); };
+        const auto lpj = [&] { return -std::log(1 + (psizetoi / psizetoj) * std::exp(-diff)); };
         bool goesi;
-        if (toj != nullptr)
+        if (toj != nullptr) {
             goesi = (*toj)[step] != 1;
-        else
-            goesi = lpi > std::log(rnd());
-        q += goesi ? lpi : lpj;
+            q += goesi ? lpi() : lpj();
+        } else {
+            const double toi = lpi();
+            goesi = toi > std::log(rnd());
+            if (goesi)
+                q += toi;
+            else if (withProbability)
+                q += lpj();
+        }
 
         const int d = goesi ? 0 : 1;
         group = goesi ? toi : toJ;
@@ -236,9 +290,8 @@ double FastMoves::allocate(const State& s, const Frame& fr, const std::vector<in
             for (std::size_t k = 0; k < K; ++k) col[k] += to[k];
         }
         sides[d].push_back(row);
-        sorted[d].insert(std::upper_bound(sorted[d].begin(), sorted[d].end(), row), row);
-        const auto at = std::lower_bound(lines.begin(), lines.end(), row / 8);
-        if (at == lines.end() || *at != row / 8) lines.insert(at, row / 8);
+        markSide(row, d);
+        markLine(row);
     }
     return q;
 }
@@ -281,7 +334,7 @@ double FastMoves::splitChange(const State& s, const Frame& fr) {
     return terms.sum[0];
 }
 
-void FastMoves::proposeSplit(const State& s, int i, int j, Split* out) {
+void FastMoves::proposeSplit(const State& s, int i, int j, Split* out, bool withProbability) {
     const Frame fr = frameOf(s);
     startAllocation(s, fr, i, j);
     // The rows in population order without the seeds, as the split that merges first
@@ -295,7 +348,8 @@ void FastMoves::proposeSplit(const State& s, int i, int j, Split* out) {
             if (r != i && r != j) order.push_back(r);
     }
     if (order.size() > 1) State::rpermute(&order);
-    out->q = allocate(s, fr, order, nullptr, true);
+    out->q = allocate(s, fr, order, nullptr, true, withProbability);
+    if (!withProbability) out->q = 0;
     out->change = splitChange(s, fr);
     out->sidei = sides[0];
     out->sidej = sides[1];
@@ -320,7 +374,7 @@ double FastMoves::reverseSplit(const State& s, int i, int j, bool afterProposal)
             fromj.push_back(1);
         }
     if (order.size() > 1) State::rpermute(&order, &fromj);
-    return allocate(s, fr, order, &fromj, false);
+    return allocate(s, fr, order, &fromj, false, true);
 }
 
 void FastMoves::applySplit(State& s, int i, int j, const Split& split) {

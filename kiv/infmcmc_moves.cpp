@@ -29,7 +29,7 @@ bool InfMCMC::moveSAMS(bool greedy) {
 bool InfMCMC::fastSplit(int i, int j, bool greedy) {
     const double oldlp = logstateprob;
     FastMoves::Split split;
-    fast.proposeSplit(*state, i, j, &split);
+    fast.proposeSplit(*state, i, j, &split, !greedy);
     const double newlp = oldlp + split.change;
     const bool accepted = greedy ? newlp > oldlp : newlp - oldlp - split.q > std::log(rnd());
     if (accepted) {
@@ -370,7 +370,7 @@ bool InfMCMC::fastMergeAndSplit(int i, int j, bool greedy) {
     const int N = state->getDim();
     const double outsideBefore = N - state->getPlength(state->getPop(i));
     FastMoves::Split split;
-    fast.proposeSplit(*state, i, j, &split);
+    fast.proposeSplit(*state, i, j, &split, !greedy);
     const double newlp = oldlp + split.change;
     const double outsideAfter = N - static_cast<double>(split.sidei.size());
     const double logPairRatio = std::log(outsideBefore) - std::log(outsideAfter);

@@ -16,7 +16,24 @@ int roomFor(int npop) {
 
 void PopulationSums::build(const std::vector<const double*>& x, const double* xt,
                            const std::vector<int>& ind, int npop) {
-    nrows = static_cast<int>(x.size());
+    start(static_cast<int>(x.size()), ind, npop);
+    addRows([&](int i) { return x[i]; }, xt, ind);
+}
+
+void PopulationSums::build(const std::uint8_t* x, const std::uint8_t* xt,
+                           const std::vector<int>& ind, int npop) {
+    start(static_cast<int>(ind.size()), ind, npop);
+    addRows([&](int i) { return x + static_cast<std::size_t>(i) * nrows; }, xt, ind);
+}
+
+void PopulationSums::build(const std::uint16_t* x, const std::uint16_t* xt,
+                           const std::vector<int>& ind, int npop) {
+    start(static_cast<int>(ind.size()), ind, npop);
+    addRows([&](int i) { return x + static_cast<std::size_t>(i) * nrows; }, xt, ind);
+}
+
+void PopulationSums::start(int rows, const std::vector<int>& ind, int npop) {
+    nrows = rows;
     if (static_cast<int>(ind.size()) != nrows)
         throw std::string("PopulationSums: the partition does not cover the matrix!");
     cap = roomFor(npop);
@@ -25,13 +42,17 @@ void PopulationSums::build(const std::vector<const double*>& x, const double* xt
     spare.clear();
     for (int s = cap - 1; s >= npop; --s) spare.push_back(s);
     cells.assign(static_cast<std::size_t>(nrows) * stride(), 0.0);
+}
+
+template <class T, class RowOf>
+void PopulationSums::addRows(const RowOf& rowOf, const T* xt, const std::vector<int>& ind) {
     for (int i = 0; i < nrows; ++i) {
         double* out = cells.data() + static_cast<std::size_t>(i) * stride();
-        const double* row = x[i];
-        const double* col = xt + static_cast<std::size_t>(i) * nrows;
+        const T* row = rowOf(i);
+        const T* col = xt + static_cast<std::size_t>(i) * nrows;
         for (int j = 0; j < nrows; ++j) {
-            out[2 * ind[j]] += row[j];
-            out[2 * ind[j] + 1] += col[j];
+            out[2 * ind[j]] += static_cast<double>(row[j]);
+            out[2 * ind[j] + 1] += static_cast<double>(col[j]);
         }
     }
 }

@@ -2,6 +2,7 @@
 #define KIV_POPSUMS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kiv {
@@ -19,6 +20,13 @@ class PopulationSums {
     // The sums of every row for the partition ind of npop populations; x and xt hold the
     // matrix and its transpose, row by row, rows x rows values each.
     void build(const std::vector<const double*>& x, const double* xt, const std::vector<int>& ind,
+               int npop);
+    // The same from a copy of the matrix and of its transpose in whole numbers (rows x
+    // rows values each, row by row): a fraction of the memory to read, and the same sums,
+    // since sums of whole numbers are exact.
+    void build(const std::uint8_t* x, const std::uint8_t* xt, const std::vector<int>& ind,
+               int npop);
+    void build(const std::uint16_t* x, const std::uint16_t* xt, const std::vector<int>& ind,
                int npop);
     int rows() const { return nrows; }
     int populations() const { return static_cast<int>(slot.size()); }
@@ -43,6 +51,9 @@ class PopulationSums {
     std::size_t bytes() const { return cells.size() * sizeof(double); }
 
   private:
+    void start(int rows, const std::vector<int>& ind, int npop);
+    template <class T, class RowOf>
+    void addRows(const RowOf& rowOf, const T* xt, const std::vector<int>& ind);
     std::size_t stride() const { return 2 * static_cast<std::size_t>(cap); }
     void setCapacity(int newcap);
     void clearSlot(int s);

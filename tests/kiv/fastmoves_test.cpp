@@ -28,8 +28,9 @@ struct Case {
     Tables tables;
     bool vector;
     bool counts;
-    double c;    // the factor c: 1 keeps block sums whole, 0.7 does not
-    bool super;  // some rows stand for several individuals
+    double c;            // the factor c: 1 keeps block sums whole, 0.7 does not
+    bool super;          // some rows stand for several individuals
+    bool narrow = true;  // the allocations read a narrow copy of the matrix
 };
 
 class FastMovesTest : public ::testing::TestWithParam<Case> {
@@ -50,6 +51,7 @@ class FastMovesTest : public ::testing::TestWithParam<Case> {
         o.tables = GetParam().tables;
         o.vectorLgamma = GetParam().vector;
         o.donorCounts = GetParam().counts;
+        o.narrowCopies = GetParam().narrow;
         fast.setOptions(o);
         fast.prepare(*state);
     }
@@ -225,7 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ScansScalar", Tables::Never, false, false, 1.0, false},
                       Case{"TablesScalarFractional", Tables::Always, false, true, 0.7, false},
                       Case{"ScansVectorFractional", Tables::Never, true, true, 0.7, false},
-                      Case{"SuperIndividuals", Tables::Always, true, true, 1.0, true}),
+                      Case{"SuperIndividuals", Tables::Always, true, true, 1.0, true},
+                      Case{"TablesVectorWide", Tables::Always, true, true, 1.0, false, false},
+                      Case{"ScansScalarFractionalWide", Tables::Never, false, false, 0.7, false,
+                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
