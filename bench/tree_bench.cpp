@@ -119,7 +119,7 @@ Prepared& prepared(const Case& c) {
 
 struct Counts {
     int startpops = 0;
-    long bychange = 0, oncopies = 0;
+    long bychange = 0, oncopies = 0, acrosscaps = 0;
 };
 
 // One whole tree build, as InputData::generateTree runs it.
@@ -132,6 +132,7 @@ void buildTree(const Prepared& p, int treetype, const kiv::TreeBuildOptions& how
     tree->mergeHillClimb(nullptr, false, 1);
     n->bychange = tree->stepsScoredByChange();
     n->oncopies = tree->candidatesScoredOnCopies();
+    n->acrosscaps = tree->stepsCarriedAcrossCaps();
     kiv::KvXml reader(p.resultfile);
     kiv::InfExtract3 support(p.data.get(), &reader, tree->getNodes(), false);
     benchmark::DoNotOptimize(tree->getRoot());
@@ -152,6 +153,8 @@ void generateTree(benchmark::State& st, const Case& c, bool after) {
     // Merge steps of the final climb scored by the change, and candidates scored on copies.
     st.counters["steps_by_change"] = static_cast<double>(n.bychange);
     st.counters["scored_on_copies"] = static_cast<double>(n.oncopies);
+    // Steps whose scores were carried across a cap of the super-individual rule.
+    st.counters["across_caps"] = static_cast<double>(n.acrosscaps);
 }
 
 const Case kMany{2000, 40, 802, 10};

@@ -718,13 +718,12 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
                                  t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
                                  sizes.data());
         if (first <= keep) ok[keep - first] = 0;  // the merged population starts again
-        if (rho > 0) {
-            moved.resize(count);
+        moved.assign(count, 0.0);
+        if (rho > 0)
             for (size_t u = 0; u < count; ++u) {
                 const int b = first + static_cast<int>(u);
                 moved[u] = now.driftBound(oa, b < lost ? b : b + 1, rho);
             }
-        }
         // The pairs before lost keep their places in the rows before; those after it sit
         // one further on.
         const size_t oldrow = at(oa, 0), newrow = static_cast<size_t>(a) * Knew;
@@ -745,7 +744,7 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
             st.term1 = &terms[count + u0];
             st.term2 = &terms[2 * count + u0];
             st.termsize = &sizes[u0];
-            st.moved = rho > 0 ? &moved[u0] : nullptr;
+            st.moved = &moved[u0];
             st.ok = &ok[u0];
             st.unit = unit;
             st.sum = &out.third[k];

@@ -9,8 +9,9 @@ namespace kiv {
 
 namespace {
 
+// Above 0 and finite; written without a branch so that the loops run in vectors.
 inline bool usableArgument(double z) {
-    return z > 0 && z <= DBL_MAX;
+    return (z > 0) & (z <= DBL_MAX);
 }
 
 inline bool argumentsLoop(std::size_t count, const double* __restrict xa,
@@ -30,33 +31,23 @@ inline bool argumentsLoop(std::size_t count, const double* __restrict xa,
     return bad == 0;
 }
 
-// Eight sums side by side, so that the loop runs in vectors; they are added at the end.
-constexpr std::size_t kLanes = 8;
-
 inline void sumLoop(std::size_t count, const double* __restrict x1, const double* __restrict x2,
                     const double* __restrict lz, const double* __restrict lgbeta,
                     const double* __restrict logn, double lgbm, double lognm, std::size_t skip1,
                     std::size_t skip2, double* sum, double* size) {
-    double acc[kLanes] = {}, sz[kLanes] = {};
-    for (std::size_t c0 = 0; c0 < count; c0 += kLanes) {
-        const std::size_t lanes = count - c0 < kLanes ? count - c0 : kLanes;
-        for (std::size_t l = 0; l < lanes; ++l) {
-            const std::size_t c = c0 + l;
-            const bool in = c != skip1 && c != skip2;
-            const double r = x1[c], k = x2[c];
-            const double rl = r * logn[c], kl = k * lognm;
-            const bool hasrow = in && r != 0, hascol = in && k != 0;
-            acc[l] += (hasrow ? lz[c] - lgbeta[c] - rl : 0.0) +
-                      (hascol ? lz[count + c] - lgbm - kl : 0.0);
-            sz[l] += (hasrow ? std::fabs(lz[c]) + std::fabs(lgbeta[c]) + std::fabs(rl) + 1.0 : 0.0) +
-                     (hascol ? std::fabs(lz[count + c]) + std::fabs(lgbm) + std::fabs(kl) + 1.0
-                             : 0.0);
-        }
-    }
+    // The sum is approximate with a bound, so its order may follow the vectors.
     double s = 0, t = 0;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        s += acc[l];
-        t += sz[l];
+#pragma omp simd reduction(+ : s, t)
+    for (std::size_t c = 0; c < count; ++c) {
+        const bool in = (c != skip1) & (c != skip2);
+        const double r = x1[c], k = x2[c];
+        const double rl = r * logn[c], kl = k * lognm;
+        const bool hasrow = in & (r != 0), hascol = in & (k != 0);
+        const double row = lz[c] - lgbeta[c] - rl, col = lz[count + c] - lgbm - kl;
+        const double rowsize = std::fabs(lz[c]) + std::fabs(lgbeta[c]) + std::fabs(rl) + 1.0;
+        const double colsize = std::fabs(lz[count + c]) + std::fabs(lgbm) + std::fabs(kl) + 1.0;
+        s += (hasrow ? row : 0.0) + (hascol ? col : 0.0);
+        t += (hasrow ? rowsize : 0.0) + (hascol ? colsize : 0.0);
     }
     *sum = s;
     *size += t;
@@ -77,30 +68,44 @@ inline void termsLoop(std::size_t count, const double* __restrict xr, const doub
     }
 }
 
+// The arguments of one t for every pair; good[u] is cleared where one cannot be taken.
+inline void carryTermArguments(std::size_t n, double xa, double xta, double beta,
+                               bool rowskippable, bool lgbetaknown, const double* __restrict xtb,
+                               const double* __restrict xb, const double* __restrict donor,
+                               double* __restrict xr, double* __restrict xc,
+                               double* __restrict zr, double* __restrict zc,
+                               char* __restrict good) {
+    for (std::size_t u = 0; u < n; ++u) {
+        const double r0 = xa + xtb[u], c0 = xta + xb[u];
+        xr[u] = r0;
+        xc[u] = c0;
+        const bool needrow = !((r0 == 0) & rowskippable);
+        const bool needcol = c0 != 0;
+        const double r = r0 + beta, c = c0 + donor[u];
+        const bool rowfine = usableArgument(r) & lgbetaknown;
+        const bool colfine = usableArgument(c);
+        good[u] &= static_cast<char>((!needrow | rowfine) & (!needcol | colfine));
+        zr[u] = needrow & rowfine ? r : kStandInArgument;
+        zc[u] = needcol & colfine ? c : kStandInArgument;
+    }
+}
+
 inline void carryLoop(const CarryRow& in, double* __restrict x, double* __restrict z,
                       char* __restrict ok) {
     const std::size_t n = in.count;
+    const double* __restrict bm = in.bm;
+    const double* __restrict bm0 = in.bm0;
     for (std::size_t u = 0; u < n; ++u) {
-        const double bm = in.bm[u], bm0 = in.bm0[u];
-        int good = usableArgument(bm) & usableArgument(bm0);
-        z[u] = usableArgument(bm) ? bm : kStandInArgument;
-        z[n + u] = usableArgument(bm0) ? bm0 : kStandInArgument;
-        for (int t = 0; t < 3; ++t) {
-            const double xr = in.xa[t] + in.xtb[t][u];
-            const double xc = in.xta[t] + in.xb[t][u];
-            x[(2 * t) * n + u] = xr;
-            x[(2 * t + 1) * n + u] = xc;
-            const bool needrow = !(xr == 0 && in.rowskippable[t]);
-            const bool needcol = xc != 0;
-            const double r = xr + in.beta[t], c = xc + (t == 2 ? bm : bm0);
-            const bool rowfine = usableArgument(r) & in.lgbetaknown[t];
-            const bool colfine = usableArgument(c);
-            good &= (!needrow | rowfine) & (!needcol | colfine);
-            z[(2 + 2 * t) * n + u] = needrow & rowfine ? r : kStandInArgument;
-            z[(3 + 2 * t) * n + u] = needcol & colfine ? c : kStandInArgument;
-        }
-        ok[u] = static_cast<char>(good);
+        const bool now = usableArgument(bm[u]), before = usableArgument(bm0[u]);
+        ok[u] = static_cast<char>(now & before);
+        z[u] = now ? bm[u] : kStandInArgument;
+        z[n + u] = before ? bm0[u] : kStandInArgument;
     }
+    for (int t = 0; t < 3; ++t)
+        carryTermArguments(n, in.xa[t], in.xta[t], in.beta[t], in.rowskippable[t],
+                           in.lgbetaknown[t], in.xtb[t], in.xb[t], t == 2 ? bm : bm0,
+                           x + (2 * t) * n, x + (2 * t + 1) * n, z + (2 + 2 * t) * n,
+                           z + (3 + 2 * t) * n, ok);
 }
 
 inline void storeLoop(const CarryStore& s) {
@@ -117,14 +122,20 @@ inline void storeLoop(const CarryStore& s) {
     double* __restrict size = s.size;
     double* __restrict drift = s.drift;
     char* __restrict isknown = s.isknown;
-    for (std::size_t u = 0; u < s.count; ++u) {
+    // Every cell is written, with its own value where nothing is carried, so that the loop
+    // has no branch.
+    const double* __restrict moved = s.moved;
+    const std::size_t n = s.count;
+    const double unit = s.unit;
+    for (std::size_t u = 0; u < n; ++u) {
         const double value = third[u] - t0[u] - t1[u] + t2[u];
-        if (known[u] && ok[u] && std::fabs(value) <= DBL_MAX) {
-            sum[u] = value;
-            size[u] = thirdsize[u] + s.unit * ts[u];
-            drift[u] = olddrift[u] + (s.moved ? s.moved[u] : 0.0);
-            isknown[u] = 1;
-        }
+        const bool carry = (known[u] != 0) & (ok[u] != 0) & (std::fabs(value) <= DBL_MAX);
+        const double newsize = thirdsize[u] + unit * ts[u];
+        const double newdrift = olddrift[u] + moved[u];
+        sum[u] = carry ? value : sum[u];
+        size[u] = carry ? newsize : size[u];
+        drift[u] = carry ? newdrift : drift[u];
+        isknown[u] = carry ? static_cast<char>(1) : isknown[u];
     }
 }
 

@@ -63,8 +63,8 @@ void carryArguments(const CarryRow& in, double* x, double* z, char* ok);
 
 // The sums of count pairs carried: where ok[u] and known[u] (the sum before is known) and
 // the result is finite, sum[u] = third[u] - term0[u] - term1[u] + term2[u], size[u] =
-// thirdsize[u] + unit * termsize[u], drift[u] = olddrift[u] + moved[u] (moved may be
-// null for none) and isknown[u] = 1; elsewhere nothing is written.
+// thirdsize[u] + unit * termsize[u], drift[u] = olddrift[u] + moved[u] and isknown[u] = 1;
+// elsewhere each keeps its value.
 struct CarryStore {
     std::size_t count = 0;
     const double *third = nullptr, *thirdsize = nullptr, *olddrift = nullptr;

@@ -20,6 +20,11 @@ bool sameBits(double a, double b) {
     return u == v;
 }
 
+// State::mylgamma(z) where it has a value, else NaN (mylgamma would throw).
+double lgammaWhereDefined(double z) {
+    return z > 0 ? State::mylgamma(z) : std::numeric_limits<double>::quiet_NaN();
+}
+
 }  // namespace
 
 bool PartitionTerms::applies(const State& s) {
@@ -41,6 +46,8 @@ void PartitionTerms::readPartition(const State& s) {
     logn.resize(K);
     diag.resize(K);
     logdiag.resize(K);
+    lgbeta.resize(K);
+    lgdiag.resize(K);
     lgsum.assign(K, 0.0);
     lgsumr.assign(K, 0.0);
     for (int b = 0; b < K; ++b) {
@@ -49,12 +56,17 @@ void PartitionTerms::readPartition(const State& s) {
         logn[b] = n[b] > 0 ? std::log(static_cast<double>(n[b])) : 0.0;
         diag[b] = s.getBeta(b, b);
         logdiag[b] = n[b] > 1 ? std::log(static_cast<double>(n[b] - 1)) : 0.0;
+        lgbeta[b] = lgammaWhereDefined(beta[b]);
+        lgdiag[b] = lgammaWhereDefined(diag[b]);
     }
 }
 
-void PartitionTerms::pairTerm(double xv, double b, double logm, double* out, double* size) {
+// lgb is State::mylgamma(b), worked out once for the donor; NaN where b is not above 0, and
+// mylgamma then reports it as the posterior does.
+void PartitionTerms::pairTerm(double xv, double b, double lgb0, double logm, double* out,
+                              double* size) {
     const double lgxb = State::mylgamma(xv + b);
-    const double lgb = State::mylgamma(b);
+    const double lgb = std::isnan(lgb0) ? State::mylgamma(b) : lgb0;
     *out = lgxb - lgb - xv * logm;
     *size = std::fabs(lgxb) + std::fabs(lgb) + std::fabs(xv * logm);
 }
@@ -127,7 +139,8 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
             continue;
         }
         const bool inside = a == b;
-        pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
+        pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? lgdiag[a] : lgbeta[b],
+                 inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
         ++workedcount;
     }
 }

@@ -51,7 +51,8 @@ class PartitionTerms {
                  const std::vector<int>& oldof, const std::vector<char>& samedonor);
     double rowValue(const State& s, int a);
     void findRuns(const std::vector<int>& oldof, const std::vector<char>& samedonor);
-    static void pairTerm(double xv, double beta, double logm, double* out, double* size);
+    static void pairTerm(double xv, double beta, double lgb, double logm, double* out,
+                         double* size);
 
     int K = 0;
     std::vector<double> x, t, sz;       // K x K
@@ -65,6 +66,7 @@ class PartitionTerms {
     std::vector<int> n;                 // sizes
     std::vector<double> beta, logn;     // each population's prior value and log size as a donor
     std::vector<double> diag, logdiag;  // the prior value and log size inside a population
+    std::vector<double> lgbeta, lgdiag;  // log gammas of beta and diag (NaN: none)
     std::vector<double> lgsum, lgsumr;  // see rowPriorLgamma
     long workedcount = 0, takencount = 0;
 };
