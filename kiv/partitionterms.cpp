@@ -48,6 +48,8 @@ void PartitionTerms::readPartition(const State& s) {
     logdiag.resize(K);
     lgbeta.resize(K);
     lgdiag.resize(K);
+    donorhas.resize(K);
+    donorok.resize(K);
     lgsum.assign(K, 0.0);
     lgsumr.assign(K, 0.0);
     for (int b = 0; b < K; ++b) {
@@ -58,6 +60,8 @@ void PartitionTerms::readPartition(const State& s) {
         logdiag[b] = n[b] > 1 ? std::log(static_cast<double>(n[b] - 1)) : 0.0;
         lgbeta[b] = lgammaWhereDefined(beta[b]);
         lgdiag[b] = lgammaWhereDefined(diag[b]);
+        donorhas[b] = n[b] > 0;
+        donorok[b] = beta[b] > 0 && std::isfinite(beta[b]);
     }
 }
 
@@ -81,34 +85,39 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
     double* szr = &sz[at(a, 0)];
     char* hr = &has[at(a, 0)];
     s.copyRowOfX(a, xr);
-    for (int b = 0; b < K; ++b) {
-        const bool inside = a == b;
-        const double bb = inside ? diag[a] : beta[b];
-        // With nothing copied the pair adds exactly 0.
-        const bool nothing = xr[b] == 0 && bb > 0 && std::isfinite(bb);
-        hr[b] = n[b] - (inside ? 1 : 0) > 0 && !nothing;
-        tr[b] = 0;
-        szr[b] = 0;
+    // Whether each pair adds a term: a donor with members and, where its prior value is one
+    // a log gamma takes, something copied (with nothing copied the pair adds exactly 0).
+    for (int b = 0; b < K; ++b)
+        hr[b] = static_cast<char>(donorhas[b] & !((xr[b] == 0) & (donorok[b] != 0)));
+    {
+        const double bb = diag[a];
+        const bool nothing = xr[a] == 0 && bb > 0 && std::isfinite(bb);
+        hr[a] = n[a] - 1 > 0 && !nothing;
     }
-    takenrow.assign(static_cast<std::size_t>(K), 0);
-    if (olda >= 0) {
+    // The pairs whose terms are worked out here; the others are taken over.
+    pending.clear();
+    if (olda < 0) {
+        for (int b = 0; b < K; ++b) pending.push_back(b);
+    } else {
         const std::size_t row = from->at(olda, 0);
         const double* fx = &from->x[row];
         const double* ft = &from->t[row];
         const double* fs = &from->sz[row];
         const char* fh = &from->has[row];
-        // Where whole runs of donors and their copying are as they were, the run's terms
-        // are taken over at once.
         auto takeOne = [&](int b) {
             const int ob = oldof[b];
-            if (!hr[b] || ob < 0) return;
             const bool same = b == a ? sameBits(from->diag[olda], diag[a]) && from->n[olda] == n[a]
                                      : samedonor[b];
-            if (!same || !fh[ob] || !sameBits(fx[ob], xr[b])) return;
+            if (!hr[b] || ob < 0 || !same || !fh[ob] || !sameBits(fx[ob], xr[b])) {
+                pending.push_back(b);
+                return;
+            }
             tr[b] = ft[ob];
             szr[b] = fs[ob];
-            takenrow[b] = 1;
+            ++takencount;
         };
+        // Where a whole run of donors and their copying are as they were, the run's terms
+        // are taken over at once.
         auto takeRun = [&](int from0, int to) {
             if (from0 >= to) return;
             const int o = oldof[from0];
@@ -119,7 +128,9 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
             }
             std::memcpy(&tr[from0], &ft[o], len * sizeof(double));
             std::memcpy(&szr[from0], &fs[o], len * sizeof(double));
-            for (int b = from0; b < to; ++b) takenrow[b] = hr[b];
+            long count = 0;
+            for (int b = from0; b < to; ++b) count += hr[b];
+            takencount += count;
         };
         for (const Run& r : runs) {
             if (a >= r.from && a < r.to) {
@@ -132,12 +143,10 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         }
         for (int b : outsideruns) takeOne(b);
     }
-    for (int b = 0; b < K; ++b) {
+    for (int b : pending) {
+        tr[b] = 0;
+        szr[b] = 0;
         if (!hr[b]) continue;
-        if (takenrow[b]) {
-            ++takencount;
-            continue;
-        }
         const bool inside = a == b;
         pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? lgdiag[a] : lgbeta[b],
                  inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);

@@ -57,7 +57,9 @@ class PartitionTerms {
     int K = 0;
     std::vector<double> x, t, sz;       // K x K
     std::vector<char> has;              // whether the pair adds a term
-    std::vector<char> takenrow;         // fillRow's: which terms of the row were taken over
+    std::vector<char> donorhas, donorok;  // a donor with members; one whose prior value a
+                                          // log gamma takes
+    std::vector<int> pending;             // fillRow's: the pairs of the row worked out
     struct Run {
         int from, to;
     };
