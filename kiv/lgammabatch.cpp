@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <string>
 
 #include "kiv/state.h"
@@ -112,12 +113,49 @@ void batchBase(const double* z, double* out, std::size_t n) {
 
 using Batch = void (*)(const double*, double*, std::size_t);
 
-// Whether any z[k] lies below where Stirling's series is used, in a loop that vectorises.
-bool anyBelowStirling(const double* z, std::size_t n) {
-    int below = 0;
-    for (std::size_t k = 0; k < n; ++k) below |= z[k] < kStirlingFrom;
-    return below != 0;
+constexpr std::size_t kGroup = 8;
+
+// The values of z below 10 and their places, into small and where (each with room for
+// n + kGroup); returns how many. Each value is written and the end moves on only past
+// those below 10, without a branch per value.
+std::size_t gatherSmallPlain(const double* z, std::size_t n, double* small, std::size_t* where) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        small[count] = z[k];
+        where[count] = k;
+        count += z[k] < kStirlingFrom ? 1 : 0;
+    }
+    return count;
 }
+
+// The same eight values at a time, by the compressing stores of AVX-512.
+__attribute__((target("arch=x86-64-v4"))) std::size_t gatherSmallV4(const double* z,
+                                                                   std::size_t n, double* small,
+                                                                   std::size_t* where) {
+    static_assert(sizeof(std::size_t) == sizeof(long long), "places are stored as 64-bit values");
+    std::size_t count = 0, k = 0;
+    const __m512d limit = _mm512_set1_pd(kStirlingFrom);
+    const __m512i step = _mm512_set1_epi64(static_cast<long long>(kGroup));
+    __m512i places = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; k + kGroup <= n; k += kGroup) {
+        const __m512d v = _mm512_loadu_pd(z + k);
+        const __mmask8 below = _mm512_cmp_pd_mask(v, limit, _CMP_LT_OQ);
+        if (below) {
+            _mm512_mask_compressstoreu_pd(small + count, below, v);
+            _mm512_mask_compressstoreu_epi64(where + count, below, places);
+            count += static_cast<std::size_t>(__builtin_popcount(below));
+        }
+        places = _mm512_add_epi64(places, step);
+    }
+    for (; k < n; ++k) {
+        small[count] = z[k];
+        where[count] = k;
+        count += z[k] < kStirlingFrom ? 1 : 0;
+    }
+    return count;
+}
+
+using Gather = std::size_t (*)(const double*, std::size_t, double*, std::size_t*);
 
 Batch batchOf(int level) {
     switch (level) {
@@ -171,24 +209,13 @@ void lgammaApprox(const double* z, double* out, std::size_t n) {
         return level == 4 ? stirlingV4 : level == 3 ? stirlingV3 : stirlingBase;
     }();
     stirling(z, out, n);
-    // The values below 10 by the Lanczos formula, gathered into one batch. Groups of eight
-    // with none of them are passed over whole; in the others each value is written and the
-    // end moves on only past those below 10, without a branch per value.
-    constexpr std::size_t kGroup = 8;
+    // The values below 10 by the Lanczos formula, gathered into one batch.
     thread_local std::vector<double> small, smallout;
     thread_local std::vector<std::size_t> where;
     small.resize(n + kGroup);
     where.resize(n + kGroup);
-    std::size_t count = 0;
-    for (std::size_t k0 = 0; k0 < n; k0 += kGroup) {
-        const std::size_t end = std::min(n, k0 + kGroup);
-        if (!anyBelowStirling(z + k0, end - k0)) continue;
-        for (std::size_t k = k0; k < end; ++k) {
-            small[count] = z[k];
-            where[count] = k;
-            count += z[k] < kStirlingFrom ? 1 : 0;
-        }
-    }
+    static const Gather gather = lgammaLevels().back() == 4 ? gatherSmallV4 : gatherSmallPlain;
+    const std::size_t count = gather(z, n, small.data(), where.data());
     if (count == 0) return;
     smallout.resize(count);
     lgammaBatch(small.data(), smallout.data(), count);

@@ -96,5 +96,24 @@ TEST(LgammaApprox, StaysWithinItsBoundOfTheScalarFormula) {
     }
 }
 
+// Values below 10 are gathered for Lanczos' formula eight at a time and one at a time at
+// the end: each result must land in its own place whatever the length and the pattern.
+TEST(LgammaApprox, EveryValueLandsInItsPlaceWhateverTheLengthAndPattern) {
+    for (std::size_t n = 0; n <= 27; ++n)
+        for (unsigned pattern : {0u, 1u, 0x55u, 0xf0u, 0xffu, 0x81u}) {
+            std::vector<double> z(n);
+            for (std::size_t k = 0; k < n; ++k)
+                z[k] = (pattern >> (k % 8)) & 1u ? 0.5 + 0.37 * k : 12.0 + 3.1 * k;
+            std::vector<double> out(n + 1, -7.0);
+            lgammaApprox(z.data(), out.data(), n);
+            for (std::size_t k = 0; k < n; ++k) {
+                double one = 0;
+                lgammaApprox(&z[k], &one, 1);
+                ASSERT_EQ(out[k], one) << n << " " << pattern << " " << k;
+            }
+            ASSERT_EQ(out[n], -7.0);
+        }
+}
+
 }  // namespace
 }  // namespace kiv
