@@ -1,6 +1,7 @@
 // The log posterior of a plain copy-count partition, term by term.
 #include "kiv/partitionterms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,7 +145,7 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         for (int b : outsideruns) takeOne(b);
     }
     for (int b : pending) {
-        tr[b] = 0;
+        tr[b] = -0.0;  // no term: see rowValues
         szr[b] = 0;
         if (!hr[b]) continue;
         const bool inside = a == b;
@@ -172,20 +173,41 @@ void PartitionTerms::findRuns(const std::vector<int>& oldof, const std::vector<c
     }
 }
 
-// Population a's part of the posterior after its size term, as State::plainCountTerm adds
-// it up: the sum of its prior values is that of State::getSumBeta, in the same order.
-double PartitionTerms::rowValue(const State& s, int a) {
-    if (n[a] == 0) return 0;
-    double sa = 0;
-    for (int b = 0; b < K; ++b) sa += b == a ? diag[a] : beta[b];
-    lgsum[a] = State::mylgamma(sa);
-    lgsumr[a] = State::mylgamma(sa + s.sumXa(a));
-    double v = lgsum[a] - lgsumr[a];
-    if (s.checkPopForIgnoredSuper(a)) return -std::numeric_limits<double>::infinity();
-    const std::size_t row = at(a, 0);
-    for (int b = 0; b < K; ++b)
-        if (has[row + b]) v += t[row + b];
-    return v;
+// Each population's part of the posterior after its size term, as State::plainCountTerm
+// adds it up: the sum of its prior values is that of State::getSumBeta, in the same order,
+// and the terms follow in order. A pair without a term holds -0, which leaves any sum as it
+// is, so the terms are added without a test. Four rows are added side by side, each in its
+// own order.
+void PartitionTerms::rowValues(const State& s, std::vector<double>* out) {
+    constexpr int kRows = 4;
+    out->assign(static_cast<std::size_t>(K), 0.0);
+    for (int a0 = 0; a0 < K; a0 += kRows) {
+        const int rows = std::min(kRows, K - a0);
+        double sa[kRows] = {0, 0, 0, 0};
+        for (int b = 0; b < K; ++b)
+            for (int r = 0; r < rows; ++r) sa[r] += b == a0 + r ? diag[a0 + r] : beta[b];
+        double v[kRows] = {0, 0, 0, 0};
+        for (int r = 0; r < rows; ++r) {
+            const int a = a0 + r;
+            if (n[a] == 0) continue;
+            lgsum[a] = State::mylgamma(sa[r]);
+            lgsumr[a] = State::mylgamma(sa[r] + s.sumXa(a));
+            v[r] = lgsum[a] - lgsumr[a];
+        }
+        const double* rowsof[kRows];
+        for (int r = 0; r < rows; ++r) rowsof[r] = &t[at(a0 + r, 0)];
+        for (int b = 0; b < K; ++b)
+            for (int r = 0; r < rows; ++r) v[r] += rowsof[r][b];
+        for (int r = 0; r < rows; ++r) {
+            const int a = a0 + r;
+            if (n[a] == 0)
+                (*out)[a] = 0;
+            else if (s.checkPopForIgnoredSuper(a))
+                (*out)[a] = -std::numeric_limits<double>::infinity();
+            else
+                (*out)[a] = v[r];
+        }
+    }
 }
 
 double PartitionTerms::score(const State& s, const PartitionTerms* from, int lost) {
@@ -204,10 +226,11 @@ double PartitionTerms::score(const State& s, const PartitionTerms* from, int los
     }
     findRuns(oldof, samedonor);
     for (int a = 0; a < K; ++a) fillRow(s, a, from, oldof[a], oldof, samedonor);
+    rowValues(s, &rowvalues);
     double logp = K * std::log(s.getAlpha());
     for (int a = 0; a < K; ++a) {
         logp += State::mylgamma(n[a]);
-        logp += rowValue(s, a);
+        logp += rowvalues[a];
     }
     return logp;
 }

@@ -27,7 +27,7 @@ class PartitionTerms {
     // from may not be this object. Throws where posteriorProb throws.
     double score(const State& s, const PartitionTerms* from, int lost);
     int size() const { return K; }
-    // The copying of a from b, and the pair's term (0 where the pair adds nothing).
+    // The copying of a from b, and the pair's term (-0 where the pair adds nothing).
     double copying(int a, int b) const { return x[at(a, b)]; }
     double term(int a, int b) const { return t[at(a, b)]; }
     // The sum of the absolute values of the parts of the term of a and b.
@@ -49,7 +49,7 @@ class PartitionTerms {
     void readPartition(const State& s);
     void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
                  const std::vector<int>& oldof, const std::vector<char>& samedonor);
-    double rowValue(const State& s, int a);
+    void rowValues(const State& s, std::vector<double>* out);
     void findRuns(const std::vector<int>& oldof, const std::vector<char>& samedonor);
     static void pairTerm(double xv, double beta, double lgb, double logm, double* out,
                          double* size);
@@ -60,6 +60,7 @@ class PartitionTerms {
     std::vector<char> donorhas, donorok;  // a donor with members; one whose prior value a
                                           // log gamma takes
     std::vector<int> pending;             // fillRow's: the pairs of the row worked out
+    std::vector<double> rowvalues;        // score's: see rowValues
     struct Run {
         int from, to;
     };
