@@ -144,21 +144,11 @@ bool MergeTables::takeTerms(const PartitionTerms& terms) {
         total += std::fabs(lgs) + std::fabs(lgsr);
         std::copy(terms.copyingRow(a), terms.copyingRow(a) + K, &x[at(a, 0)]);
         std::copy(terms.termRow(a), terms.termRow(a) + K, &f[at(a, 0)]);
-        const double* sizes = terms.termSizeRow(a);
-        double rowsize = 0;
-        for (int b = 0; b < K; ++b) rowsize += sizes[b];
-        total += rowsize;
+        total += addRow(terms.termSizeRow(a), static_cast<std::size_t>(K), nullptr, nullptr);
     }
     transposeCopying();
-    for (int a = 0; a < K; ++a) {
-        const double* fr = &f[at(a, 0)];
-        double sum = 0;
-        for (int b = 0; b < K; ++b) {
-            sum += fr[b];
-            colf[b] += fr[b];
-        }
-        rowf[a] = sum;
-    }
+    for (int a = 0; a < K; ++a)
+        rowf[a] = addRow(&f[at(a, 0)], static_cast<std::size_t>(K), colf.data(), nullptr);
     sumRowsAndColumns();
     return true;
 }
@@ -175,16 +165,13 @@ void MergeTables::transposeCopying() {
 }
 
 void MergeTables::sumRowsAndColumns() {
-    for (int a = 0; a < K; ++a) {
-        const double* xr = &x[at(a, 0)];
-        double sum = 0;
-        for (int b = 0; b < K; ++b) {
-            if (!(xr[b] >= 0)) nonnegative = false;
-            sum += xr[b];
-            colx[b] += xr[b];
-        }
-        rowx[a] = sum;
-    }
+    double lowest = 0;
+    for (int a = 0; a < K; ++a)
+        rowx[a] = addRow(&x[at(a, 0)], static_cast<std::size_t>(K), colx.data(), &lowest);
+    // A NaN is no copying at or above 0 either; it makes the row's sum NaN.
+    bool finite = true;
+    for (int a = 0; a < K; ++a) finite = finite && !std::isnan(rowx[a]);
+    nonnegative = lowest >= 0 && finite;
 }
 
 bool MergeTables::rowTermsOneByOne(const State& s, int a, double diag) {

@@ -139,6 +139,28 @@ inline void storeLoop(const CarryStore& s) {
     }
 }
 
+inline double addRowLoop(const double* __restrict row, std::size_t n, double* __restrict columns,
+                         double* lowest) {
+    double sum = 0;
+    double low = lowest ? *lowest : 0.0;
+    if (columns != nullptr) {
+#pragma omp simd reduction(+ : sum) reduction(min : low)
+        for (std::size_t b = 0; b < n; ++b) {
+            sum += row[b];
+            columns[b] += row[b];
+            low = row[b] < low ? row[b] : low;
+        }
+    } else {
+#pragma omp simd reduction(+ : sum) reduction(min : low)
+        for (std::size_t b = 0; b < n; ++b) {
+            sum += row[b];
+            low = row[b] < low ? row[b] : low;
+        }
+    }
+    if (lowest) *lowest = low;
+    return sum;
+}
+
 #define KIV_KERNEL_LEVEL(suffix, attr)                                                          \
     attr bool arguments##suffix(std::size_t count, const double* xa, const double* xb,          \
                                 const double* xta, const double* xtb, const double* beta,       \
@@ -163,6 +185,10 @@ inline void storeLoop(const CarryStore& s) {
     }                                                                                           \
     attr void store##suffix(const CarryStore& s) {                                              \
         storeLoop(s);                                                                           \
+    }                                                                                           \
+    attr double addRow##suffix(const double* row, std::size_t n, double* columns,              \
+                               double* lowest) {                                                \
+        return addRowLoop(row, n, columns, lowest);                                             \
     }
 
 KIV_KERNEL_LEVEL(V4, __attribute__((target("arch=x86-64-v4"))))
@@ -240,6 +266,17 @@ void storeCarried(const CarryStore& s) {
             return storeV3(s);
         default:
             return storeBase(s);
+    }
+}
+
+double addRow(const double* row, std::size_t n, double* columns, double* lowest) {
+    switch (widestLevel()) {
+        case 4:
+            return addRowV4(row, n, columns, lowest);
+        case 3:
+            return addRowV3(row, n, columns, lowest);
+        default:
+            return addRowBase(row, n, columns, lowest);
     }
 }
 

@@ -78,6 +78,10 @@ struct CarryStore {
 };
 void storeCarried(const CarryStore& s);
 
+// The sum of row[0..n) (in the vectors' order) and, when columns is given, row added into
+// columns; *lowest (when given) becomes the least of its values and *lowest.
+double addRow(const double* row, std::size_t n, double* columns, double* lowest);
+
 }  // namespace kiv
 
 #endif
