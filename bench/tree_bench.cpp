@@ -9,7 +9,6 @@
 // State, the super-individual rule rescanning the matrix twice per merge: "before") and as
 // it runs now ("after").
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>

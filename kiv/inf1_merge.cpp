@@ -202,9 +202,9 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
 // becomes the highest score that some candidate surely reaches. With every pair listed,
 // the changes are worked out for all pairs at once. False when a change cannot be worked
 // out.
-bool Inf1::changesOfCandidates(const Candidates& c, const std::vector<char>& skip,
-                               double prevpost, std::vector<double>* approx,
-                               std::vector<double>* tol, double* lower) {
+bool Inf1::changesOfCandidates(const Candidates& c, const std::vector<char>& skip, double prevpost,
+                               std::vector<double>* approx, std::vector<double>* tol,
+                               double* lower) {
     if (batchedscoring && c.every) {
         cache->changeAll(&allchanges, &alltolerances, &allgood);
         const int K = cache->size();

@@ -49,10 +49,6 @@ double lgammaOfSize(double n) {
     return table[k];
 }
 
-bool usable(double z) {
-    return z > 0 && z <= DBL_MAX;
-}
-
 }  // namespace
 
 bool MergeTables::lg(double z, double* out) {
@@ -250,11 +246,6 @@ void MergeTables::mergedDonorValue(int a, int b, double* bm, double* lognm) cons
     *lognm = logOfSize(n[a] + n[b]);
 }
 
-MergeTables::ThirdInputs MergeTables::thirdInputs(int a, int b, int c) const {
-    return ThirdInputs{x[at(a, c)] + x[at(b, c)], xt[at(a, c)] + xt[at(b, c)], beta[c], lgbeta[c],
-                       logn[c]};
-}
-
 bool MergeTables::pairPart(int a, int b, double* out, double* size) const {
     const double nm = n[a] + n[b];
     const double rm = r[a] + r[b];
@@ -307,9 +298,9 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
     lgbuf.resize(2 * count);
     x1buf.resize(count);
     x2buf.resize(count);
-    const bool fine = mergedPairArguments(count, &x[at(a, 0)], &x[at(b, 0)], &xt[at(a, 0)],
-                                          &xt[at(b, 0)], beta.data(), bm, x1buf.data(),
-                                          x2buf.data(), zbuf.data());
+    const bool fine =
+        mergedPairArguments(count, &x[at(a, 0)], &x[at(b, 0)], &xt[at(a, 0)], &xt[at(b, 0)],
+                            beta.data(), bm, x1buf.data(), x2buf.data(), zbuf.data());
     // a and b themselves are no third population: a valid argument stands in for them.
     for (int c : {a, b}) zbuf[c] = zbuf[count + c] = kStandInArgument;
     if (!fine)
@@ -317,17 +308,16 @@ bool MergeTables::sumThird(int a, int b, double* out, double* size) const {
             if (!(z > 0) || !std::isfinite(z)) return false;
     lgammaApprox(zbuf.data(), lgbuf.data(), zbuf.size());
     double sum = 0;
-    mergedPairSum(count, x1buf.data(), x2buf.data(), lgbuf.data(), lgbeta.data(), logn.data(),
-                  lgbm, lognm, static_cast<std::size_t>(a), static_cast<std::size_t>(b), &sum,
-                  size);
+    mergedPairSum(count, x1buf.data(), x2buf.data(), lgbuf.data(), lgbeta.data(), logn.data(), lgbm,
+                  lognm, static_cast<std::size_t>(a), static_cast<std::size_t>(b), &sum, size);
     *out = sum;
     return std::isfinite(sum);
 }
 
 // sumThird where some donor's prior value is one that a log gamma cannot take: the pairs
 // whose terms need it fail.
-bool MergeTables::sumThirdChecked(int a, int b, double bm, double lgbm, double lognm,
-                                  double* out, double* size) const {
+bool MergeTables::sumThirdChecked(int a, int b, double bm, double lgbm, double lognm, double* out,
+                                  double* size) const {
     const std::size_t count = static_cast<std::size_t>(K) * 2;
     zbuf.resize(count);
     lgbuf.resize(count);
@@ -377,14 +367,14 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
     for (int u = 0; u < count; ++u) {
         const int q = from + u;
         mergedDonorValue(m, q, &bm[u], &lognm[u]);
-        if (!usable(bm[u])) good[u] = 0;
+        if (!usableArgument(bm[u])) good[u] = 0;
         z[u] = good[u] ? bm[u] : kStandInArgument;
     }
     lgammaApprox(z.data(), lgbm.data(), count);
     for (int c = 0; c < K; ++c) {
         if (c == m) continue;
         const double bc = beta[c], lgbc = lgbeta[c], lnc = logn[c];
-        if (!usable(bc) || std::isnan(lgbc)) {
+        if (!usableArgument(bc) || std::isnan(lgbc)) {
             std::fill(good.begin(), good.end(), 0);
             continue;
         }
@@ -394,7 +384,7 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
         for (int u = 0; u < count; ++u) {
             const double z1 = xmc + xtc[u] + bc;
             const double z2 = xtmc + xc[u] + bm[u];
-            const bool fine = usable(z1) && usable(z2);
+            const bool fine = usableArgument(z1) && usableArgument(z2);
             if (!fine && from + u != c) good[u] = 0;
             z[u] = fine ? z1 : kStandInArgument;
             z[count + u] = fine ? z2 : kStandInArgument;
@@ -408,9 +398,10 @@ void MergeTables::thirdSumsWith(int m, int from, double* out, double* size, char
             const double col = x2 == 0 ? 0.0 : l2 - lgbm[u] - x2 * lognm[u];
             sum[u] += row + col;
             // One unit more per log gamma for the difference of the batch from mylgamma.
-            sz[u] += (x1 == 0 ? 0.0 : std::fabs(l1) + std::fabs(lgbc) + std::fabs(x1 * lnc) + 1.0) +
-                     (x2 == 0 ? 0.0
-                              : std::fabs(l2) + std::fabs(lgbm[u]) + std::fabs(x2 * lognm[u]) + 2.0);
+            sz[u] +=
+                (x1 == 0 ? 0.0 : std::fabs(l1) + std::fabs(lgbc) + std::fabs(x1 * lnc) + 1.0) +
+                (x2 == 0 ? 0.0
+                         : std::fabs(l2) + std::fabs(lgbm[u]) + std::fabs(x2 * lognm[u]) + 2.0);
         }
     }
     for (int u = 0; u < count; ++u) {
@@ -451,12 +442,12 @@ void MergeTables::pairParts(const int* as, const int* bs, std::size_t count, dou
         bmm[u] = diagcoef * (rm / scale) * ((nm - 1) / nm);
         const double sm = totalbeta - beta[a] - beta[b] + bmm[u];
         xmm[u] = x[at(a, a)] + x[at(a, b)] + xt[at(a, b)] + x[at(b, b)];
-        needown[u] = !(xmm[u] == 0 && usable(bmm[u]));
+        needown[u] = !(xmm[u] == 0 && usableArgument(bmm[u]));
         const double zz[4] = {sm, sm + rm, xmm[u] + bmm[u], bmm[u]};
         for (int k = 0; k < 4; ++k) {
-            const bool fine = usable(zz[k]) || (k >= 2 && !needown[u]);
+            const bool fine = usableArgument(zz[k]) || (k >= 2 && !needown[u]);
             if (!fine) ok[u] = 0;
-            z[k * count + u] = usable(zz[k]) ? zz[k] : kStandInArgument;
+            z[k * count + u] = usableArgument(zz[k]) ? zz[k] : kStandInArgument;
         }
     }
     lgammaApprox(z.data(), lz.data(), z.size());
@@ -609,9 +600,7 @@ void MergeCache::carryOneByOne(const MergeTables& fresh, double rho, Carried out
     }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // The same, with the log gammas of each row of pairs taken in one batch, slot by slot over
 // the pairs of the row; it carries the pairs that carryOneByOne carries. A row's pairs are
@@ -661,7 +650,8 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         // The merged donors as mergedDonorValue gives them, in loops that run in vectors.
         const double* rb = &fresh.r[first];
         const double* nb = &fresh.n[first];
-        for (size_t u = 0; u < count; ++u) bm[u] = (fresh.r[a] + rb[u]) / fresh.scale * fresh.factor;
+        for (size_t u = 0; u < count; ++u)
+            bm[u] = (fresh.r[a] + rb[u]) / fresh.scale * fresh.factor;
         for (size_t u = 0; u < count; ++u) lognm[u] = logOfSize(fresh.n[a] + nb[u]);
         if (rho == 0) {
             bm0 = bm;
@@ -698,10 +688,9 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         terms.resize(3 * count);
         sizes.assign(count, 0.0);
         for (int t = 0; t < 3; ++t)
-            thirdPopulationTerms(count, &xs[(2 * t) * count], &lgz[(2 + 2 * t) * count],
-                                 clgbeta[t], clogn[t], row.rowskippable[t],
-                                 &xs[(2 * t + 1) * count], &lgz[(3 + 2 * t) * count],
-                                 t == 2 ? &lgz[0] : &lgz[count],
+            thirdPopulationTerms(count, &xs[(2 * t) * count], &lgz[(2 + 2 * t) * count], clgbeta[t],
+                                 clogn[t], row.rowskippable[t], &xs[(2 * t + 1) * count],
+                                 &lgz[(3 + 2 * t) * count], t == 2 ? &lgz[0] : &lgz[count],
                                  t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
                                  sizes.data());
         if (first <= keep) ok[keep - first] = 0;  // the merged population starts again
@@ -793,8 +782,8 @@ void MergeCache::workOutUnknownSums() {
     }
     constexpr int kBatchFrom = 16;
     for (;;) {
-        const int m = static_cast<int>(std::max_element(unknown.begin(), unknown.end()) -
-                                       unknown.begin());
+        const int m =
+            static_cast<int>(std::max_element(unknown.begin(), unknown.end()) - unknown.begin());
         if (unknown[m] < kBatchFrom) break;
         std::vector<char> was(unknown.size(), 0);
         for (int q = 0; q < K; ++q) was[q] = q != m && !known[at(std::min(m, q), std::max(m, q))];

@@ -34,12 +34,6 @@ class MergeTables {
     bool mergedDonor(int a, int b, double* bm, double* lgbm, double* lognm) const;
     // The same without its log gamma.
     void mergedDonorValue(int a, int b, double* bm, double* lognm) const;
-    // What the terms of thirdPart need at c: the copying of the merged row towards c and of
-    // c from the merged column, and c's prior value as a donor, its log gamma and log size.
-    struct ThirdInputs {
-        double xrow, xcol, beta, lgbeta, logn;
-    };
-    ThirdInputs thirdInputs(int a, int b, int c) const;
     // The terms of the merged row and column at a third population c.
     bool thirdPart(int a, int b, int c, double bm, double lgbm, double lognm, double* out,
                    double* size) const;
@@ -97,7 +91,7 @@ class MergeTables {
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
     bool batched = true;
-    mutable std::vector<double> zbuf, lgbuf;  // arguments and results of sumThird's batch
+    mutable std::vector<double> zbuf, lgbuf;   // arguments and results of sumThird's batch
     mutable std::vector<double> x1buf, x2buf;  // the merged pair's copying in sumThird
 };
 
@@ -118,13 +112,11 @@ class MergeCache {
     // are left as they are): the change, its bound, and whether it could be worked out.
     // The pairs whose sums are not known yet have them worked out population by
     // population, their log gammas taken together.
-    void changeAll(std::vector<double>* out, std::vector<double>* tolerance,
-                   std::vector<char>* ok);
+    void changeAll(std::vector<double>* out, std::vector<double>* tolerance, std::vector<char>* ok);
     int size() const { return K; }
     // change for the pairs as[u] < bs[u], into out[u] and tolerance[u]; false when one
     // cannot be worked out.
-    bool changes(const int* as, const int* bs, std::size_t count, double* out,
-                 double* tolerance);
+    bool changes(const int* as, const int* bs, std::size_t count, double* out, double* tolerance);
     // Whether the sum of a < b was carried across such a change; refresh works it out
     // anew, which change then gives with the rounding bound alone.
     bool drifted(int a, int b) const { return drift[at(a, b)] > 0; }

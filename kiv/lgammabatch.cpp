@@ -1,9 +1,10 @@
 #include "kiv/lgammabatch.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 #include <string>
 
 #include "kiv/state.h"
@@ -129,9 +130,9 @@ std::size_t gatherSmallPlain(const double* z, std::size_t n, double* small, std:
 }
 
 // The same eight values at a time, by the compressing stores of AVX-512.
-__attribute__((target("arch=x86-64-v4"))) std::size_t gatherSmallV4(const double* z,
-                                                                   std::size_t n, double* small,
-                                                                   std::size_t* where) {
+__attribute__((target("arch=x86-64-v4"))) std::size_t gatherSmallV4(const double* z, std::size_t n,
+                                                                    double* small,
+                                                                    std::size_t* where) {
     static_assert(sizeof(std::size_t) == sizeof(long long), "places are stored as 64-bit values");
     std::size_t count = 0, k = 0;
     const __m512d limit = _mm512_set1_pd(kStirlingFrom);

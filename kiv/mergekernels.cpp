@@ -9,11 +9,6 @@ namespace kiv {
 
 namespace {
 
-// Above 0 and finite; written without a branch so that the loops run in vectors.
-inline bool usableArgument(double z) {
-    return (z > 0) & (z <= DBL_MAX);
-}
-
 inline bool argumentsLoop(std::size_t count, const double* __restrict xa,
                           const double* __restrict xb, const double* __restrict xta,
                           const double* __restrict xtb, const double* __restrict beta, double bm,
@@ -69,12 +64,11 @@ inline void termsLoop(std::size_t count, const double* __restrict xr, const doub
 }
 
 // The arguments of one t for every pair; good[u] is cleared where one cannot be taken.
-inline void carryTermArguments(std::size_t n, double xa, double xta, double beta,
-                               bool rowskippable, bool lgbetaknown, const double* __restrict xtb,
+inline void carryTermArguments(std::size_t n, double xa, double xta, double beta, bool rowskippable,
+                               bool lgbetaknown, const double* __restrict xtb,
                                const double* __restrict xb, const double* __restrict donor,
-                               double* __restrict xr, double* __restrict xc,
-                               double* __restrict zr, double* __restrict zc,
-                               char* __restrict good) {
+                               double* __restrict xr, double* __restrict xc, double* __restrict zr,
+                               double* __restrict zc, char* __restrict good) {
     for (std::size_t u = 0; u < n; ++u) {
         const double r0 = xa + xtb[u], c0 = xta + xb[u];
         xr[u] = r0;
@@ -161,34 +155,32 @@ inline double addRowLoop(const double* __restrict row, std::size_t n, double* __
     return sum;
 }
 
-#define KIV_KERNEL_LEVEL(suffix, attr)                                                          \
-    attr bool arguments##suffix(std::size_t count, const double* xa, const double* xb,          \
-                                const double* xta, const double* xtb, const double* beta,       \
-                                double bm, double* x1, double* x2, double* z) {                 \
-        return argumentsLoop(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);                     \
-    }                                                                                           \
-    attr void sum##suffix(std::size_t count, const double* x1, const double* x2,                \
-                          const double* lz, const double* lgbeta, const double* logn,           \
-                          double lgbm, double lognm, std::size_t skip1, std::size_t skip2,      \
-                          double* sum, double* size) {                                          \
-        sumLoop(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);         \
-    }                                                                                           \
-    attr void terms##suffix(std::size_t count, const double* xr, const double* lr,              \
-                            double lgbeta, double logn, bool rowskippable, const double* xc,    \
-                            const double* lc, const double* lgdonor, const double* lognm,       \
-                            double* term, double* size) {                                       \
-        termsLoop(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term,      \
-                  size);                                                                        \
-    }                                                                                           \
-    attr void carry##suffix(const CarryRow& in, double* x, double* z, char* ok) {               \
-        carryLoop(in, x, z, ok);                                                                \
-    }                                                                                           \
-    attr void store##suffix(const CarryStore& s) {                                              \
-        storeLoop(s);                                                                           \
-    }                                                                                           \
-    attr double addRow##suffix(const double* row, std::size_t n, double* columns,              \
-                               double* lowest) {                                                \
-        return addRowLoop(row, n, columns, lowest);                                             \
+#define KIV_KERNEL_LEVEL(suffix, attr)                                                             \
+    attr bool arguments##suffix(std::size_t count, const double* xa, const double* xb,             \
+                                const double* xta, const double* xtb, const double* beta,          \
+                                double bm, double* x1, double* x2, double* z) {                    \
+        return argumentsLoop(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);                        \
+    }                                                                                              \
+    attr void sum##suffix(std::size_t count, const double* x1, const double* x2, const double* lz, \
+                          const double* lgbeta, const double* logn, double lgbm, double lognm,     \
+                          std::size_t skip1, std::size_t skip2, double* sum, double* size) {       \
+        sumLoop(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);            \
+    }                                                                                              \
+    attr void terms##suffix(std::size_t count, const double* xr, const double* lr, double lgbeta,  \
+                            double logn, bool rowskippable, const double* xc, const double* lc,    \
+                            const double* lgdonor, const double* lognm, double* term,              \
+                            double* size) {                                                        \
+        termsLoop(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term, size);  \
+    }                                                                                              \
+    attr void carry##suffix(const CarryRow& in, double* x, double* z, char* ok) {                  \
+        carryLoop(in, x, z, ok);                                                                   \
+    }                                                                                              \
+    attr void store##suffix(const CarryStore& s) {                                                 \
+        storeLoop(s);                                                                              \
+    }                                                                                              \
+    attr double addRow##suffix(const double* row, std::size_t n, double* columns,                  \
+                               double* lowest) {                                                   \
+        return addRowLoop(row, n, columns, lowest);                                                \
     }
 
 KIV_KERNEL_LEVEL(V4, __attribute__((target("arch=x86-64-v4"))))
@@ -232,8 +224,7 @@ void mergedPairSum(std::size_t count, const double* x1, const double* x2, const 
 
 void thirdPopulationTerms(std::size_t count, const double* xr, const double* lr, double lgbeta,
                           double logn, bool rowskippable, const double* xc, const double* lc,
-                          const double* lgdonor, const double* lognm, double* term,
-                          double* size) {
+                          const double* lgdonor, const double* lognm, double* term, double* size) {
     switch (widestLevel()) {
         case 4:
             return termsV4(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term,

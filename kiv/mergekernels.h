@@ -5,6 +5,7 @@
 // three instruction-set levels of x86-64 and the widest one the processor has is taken,
 // as lgammaBatch does. Internal to the tree builder.
 
+#include <cfloat>
 #include <cstddef>
 
 namespace kiv {
@@ -12,6 +13,12 @@ namespace kiv {
 // The log gamma argument that stands in for a term that is skipped or cannot be taken: a
 // valid one, on lgammaApprox's fast path (10 and above).
 constexpr double kStandInArgument = 16.0;
+
+// Whether z is a log gamma argument: above 0 and finite. Written without a branch, so that
+// the loops that test it run in vectors.
+inline bool usableArgument(double z) {
+    return (z > 0) & (z <= DBL_MAX);
+}
 
 // The copying of a merged pair towards (x1) and from (x2) every third population c, and
 // the log gamma arguments of its terms: z[c] = x1[c] + beta[c], z[count + c] = x2[c] + bm.
@@ -34,8 +41,7 @@ void mergedPairSum(std::size_t count, const double* x1, const double* x2, const 
 // and lognm[u]. Into term[u]; size[u] grows as in mergedPairSum (two units a column).
 void thirdPopulationTerms(std::size_t count, const double* xr, const double* lr, double lgbeta,
                           double logn, bool rowskippable, const double* xc, const double* lc,
-                          const double* lgdonor, const double* lognm, double* term,
-                          double* size);
+                          const double* lgdonor, const double* lognm, double* term, double* size);
 
 // The log gamma arguments of carrying count pairs (a, b) across one merge, b running over
 // consecutive populations: the terms at the two populations merged (t = 0, 1, with the
@@ -57,8 +63,8 @@ struct CarryRow {
 
 // Fills x[(2 t) count + u] (row copying) and x[(2 t + 1) count + u] (column copying),
 // z[k count + u] for the eight slots (the merged donor now and before, then row and column
-// of each t; a term that is skipped has kStandInArgument in its slot) and ok[u] (0 where an argument is
-// not above 0 and finite).
+// of each t; a term that is skipped has kStandInArgument in its slot) and ok[u] (0 where an
+// argument is not above 0 and finite).
 void carryArguments(const CarryRow& in, double* x, double* z, char* ok);
 
 // The sums of count pairs carried: where ok[u] and known[u] (the sum before is known) and

@@ -151,7 +151,6 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         const bool inside = a == b;
         pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? lgdiag[a] : lgbeta[b],
                  inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
-        ++workedcount;
     }
 }
 

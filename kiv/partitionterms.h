@@ -27,12 +27,8 @@ class PartitionTerms {
     // from may not be this object. Throws where posteriorProb throws.
     double score(const State& s, const PartitionTerms* from, int lost);
     int size() const { return K; }
-    // The copying of a from b, and the pair's term (-0 where the pair adds nothing).
-    double copying(int a, int b) const { return x[at(a, b)]; }
-    double term(int a, int b) const { return t[at(a, b)]; }
-    // The sum of the absolute values of the parts of the term of a and b.
-    double termSize(int a, int b) const { return sz[at(a, b)]; }
-    // Row a's copying and terms, K values each.
+    // Row a's copying, terms and the sums of the absolute values of each term's parts, K
+    // values each.
     const double* copyingRow(int a) const { return &x[at(a, 0)]; }
     const double* termRow(int a) const { return &t[at(a, 0)]; }
     const double* termSizeRow(int a) const { return &sz[at(a, 0)]; }
@@ -40,8 +36,7 @@ class PartitionTerms {
     // copying, as its part of the posterior takes them.
     double rowPriorLgamma(int a) const { return lgsum[a]; }
     double rowPosteriorLgamma(int a) const { return lgsumr[a]; }
-    // Terms worked out and taken over in all.
-    long worked() const { return workedcount; }
+    // Terms taken over in all.
     long taken() const { return takencount; }
 
   private:
@@ -55,8 +50,8 @@ class PartitionTerms {
                          double* size);
 
     int K = 0;
-    std::vector<double> x, t, sz;       // K x K
-    std::vector<char> has;              // whether the pair adds a term
+    std::vector<double> x, t, sz;         // K x K
+    std::vector<char> has;                // whether the pair adds a term
     std::vector<char> donorhas, donorok;  // a donor with members; one whose prior value a
                                           // log gamma takes
     std::vector<int> pending;             // fillRow's: the pairs of the row worked out
@@ -64,14 +59,14 @@ class PartitionTerms {
     struct Run {
         int from, to;
     };
-    std::vector<Run> runs;         // score's: see findRuns
+    std::vector<Run> runs;  // score's: see findRuns
     std::vector<int> outsideruns;
-    std::vector<int> n;                 // sizes
-    std::vector<double> beta, logn;     // each population's prior value and log size as a donor
-    std::vector<double> diag, logdiag;  // the prior value and log size inside a population
+    std::vector<int> n;                  // sizes
+    std::vector<double> beta, logn;      // each population's prior value and log size as a donor
+    std::vector<double> diag, logdiag;   // the prior value and log size inside a population
     std::vector<double> lgbeta, lgdiag;  // log gammas of beta and diag (NaN: none)
-    std::vector<double> lgsum, lgsumr;  // see rowPriorLgamma
-    long workedcount = 0, takencount = 0;
+    std::vector<double> lgsum, lgsumr;   // see rowPriorLgamma
+    long takencount = 0;
 };
 
 }  // namespace kiv

@@ -142,7 +142,8 @@ void changesWithinBoundsOfExactOnes() {
                 bs.push_back(b);
             }
         std::vector<double> listed(as.size()), listedtol(as.size());
-        ASSERT_TRUE(bytables.changes(as.data(), bs.data(), as.size(), listed.data(), listedtol.data()));
+        ASSERT_TRUE(
+            bytables.changes(as.data(), bs.data(), as.size(), listed.data(), listedtol.data()));
         size_t u = 0;
         for (int a = 0; a < K; ++a)
             for (int b = a + 1; b < K; ++b) {

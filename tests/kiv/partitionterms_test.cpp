@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,10 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Partitions, PartitionTermsTest,
 TEST(PartitionTerms, AppliesToTheApplicationsModelOnly) {
     test::seedGenerator(5);
     auto data = test::matrixData(test::countMatrix(12, 3));
-    const std::string pops = test::popText(*data, Groups{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}});
+    const std::string pops =
+        test::popText(*data, Groups{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}});
     EXPECT_TRUE(PartitionTerms::applies(*test::stateFromText(data.get(), pops, test::runPrior())));
-    EXPECT_FALSE(
-        PartitionTerms::applies(*test::stateFromText(data.get(), pops, test::runPrior(), 4, 1.0, -1, 2)));
+    EXPECT_FALSE(PartitionTerms::applies(
+        *test::stateFromText(data.get(), pops, test::runPrior(), 4, 1.0, -1, 2)));
 }
 
 // The copy a step keeps becomes the partition only when it is the merge that was made.
