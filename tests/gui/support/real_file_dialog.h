@@ -4,10 +4,12 @@
 // Answers the toolkit's real file dialogs by typing into them, as a user does: once the
 // dialog is on the screen, a helper thread runs xdotool to focus it, select everything in
 // its name box, type the path and press Return (after Delete, which drops a completion the
-// dialog may have put after the text). When the dialog then asks whether a file
+// dialog may have put after the text). If the name box's list of completions opens late
+// and takes that Return, Return is pressed again. When the dialog then asks whether a file
 // that exists is to be replaced (GTK's own question, a window without a title), the answer
 // is Return (Replace) or Escape (keep it), and after keeping it the whole dialog is
-// cancelled with a second Escape. What each dialog showed and whether it asked is recorded.
+// cancelled with Escape (twice if the list of completions is open). What each dialog
+// showed and whether it asked is recorded.
 //
 // A dialog's title is its message; the questions are found as untitled windows of this
 // process. The hook answers only file dialogs: other dialogs pass on to later hooks.
@@ -133,8 +135,9 @@ class RealFileDialog : public wxModalDialogHook {
         }
         return lines;
     }
+    // Every command is bounded in time: a focus that never comes must not hang the test.
     static void run(const std::string& command) {
-        if (std::system(command.c_str()) != 0)
+        if (std::system(("timeout 20 " + command).c_str()) != 0)
             std::fprintf(stderr, "real_file_dialog: failed: %s\n", command.c_str());
     }
     // The visible windows of this process whose title matches the pattern.
@@ -152,6 +155,57 @@ class RealFileDialog : public wxModalDialogHook {
         return true;
     }
 
+    // The name box's list of completions is open: a window of this process of the type
+    // the toolkit gives to such lists.
+    static bool showsCompletions() {
+        for (const std::string& w : windowsNamed(""))
+            for (const std::string& line : linesOf("xprop -id " + w + " _NET_WM_WINDOW_TYPE"))
+                if (line.find("_NET_WM_WINDOW_TYPE_COMBO") != std::string::npos) return true;
+        return false;
+    }
+
+    // Waits until the dialog is gone or asks its question; the answer is the question's
+    // window, or empty.
+    std::string waitForAnswer(const std::string& pattern) {
+        std::string question;
+        const auto answered = [&] {
+            const auto questions = windowsNamed("^$");
+            if (!questions.empty()) question = questions.front();
+            return !question.empty() || windowsNamed(pattern).empty();
+        };
+        // The list of completions can open after the typing and then hold on to Return:
+        // while it stays open and nothing else happens, Return is pressed again, as a user
+        // does.
+        const auto listHoldsReturn = [&] {
+            if (!showsCompletions()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return !answered() && showsCompletions();
+        };
+        for (int pressed = 0; pressed < 5; ++pressed) {
+            bool held = false;
+            const bool changed = waitFor(
+                [&] {
+                    if (answered()) return true;
+                    held = listHoldsReturn();
+                    return held;
+                },
+                15000);
+            if (!changed || !held) return question;
+            run("xdotool key Return");
+        }
+        waitFor(answered, 3000);
+        return question;
+    }
+
+    // Escape closes a list of completions first, then the dialog.
+    void cancelDialog(const std::string& window, const std::string& pattern) {
+        for (int attempt = 0; attempt < 5 && !windowsNamed(pattern).empty(); ++attempt) {
+            run("xdotool windowfocus --sync " + window);
+            run("xdotool key Escape");
+            waitFor([&] { return windowsNamed(pattern).empty(); }, 3000);
+        }
+    }
+
     void answerDialog(const std::string& title, const Answer& answer) {
         const std::string pattern = regexOf(title);
         std::string window;
@@ -166,42 +220,33 @@ class RealFileDialog : public wxModalDialogHook {
                          title.c_str());
             return;
         }
-        run("xdotool windowfocus --sync " + window);
         if (answer.cancel) {
-            run("xdotool key Escape");
+            cancelDialog(window, pattern);
             return;
         }
+        run("xdotool windowfocus --sync " + window);
         run("xdotool key --clearmodifiers ctrl+a");
         run("xdotool type --delay 5 -- " + quoted(answer.path));
         // A completion the dialog offers stands selected after the text: Delete drops it.
         run("xdotool key Delete Return");
         typed = true;
-        const auto gone = [&] { return windowsNamed(pattern).empty(); };
         // Either the dialog goes, or it asks whether to replace the file.
-        std::vector<std::string> question;
-        waitFor(
-            [&] {
-                question = windowsNamed("^$");
-                return !question.empty() || gone();
-            },
-            15000);
+        const std::string question = waitForAnswer(pattern);
         if (!question.empty()) {
             asked = true;
-            run("xdotool windowfocus --sync " + question.front());
+            run("xdotool windowfocus --sync " + question);
             run(std::string("xdotool key ") +
                 (answer.ifAsked == IfAsked::Replace ? "Return" : "Escape"));
             if (answer.ifAsked == IfAsked::Keep) {
                 waitFor([&] { return windowsNamed("^$").empty(); }, 15000);
-                run("xdotool windowfocus --sync " + window);
-                run("xdotool key Escape");
+                cancelDialog(window, pattern);
             }
         }
         // A dialog that refused the path (a folder that does not exist) stays open: it is
         // cancelled, and the test is told.
-        if (!waitFor(gone, 15000)) {
+        if (!waitFor([&] { return windowsNamed(pattern).empty(); }, 15000)) {
             refused = true;
-            run("xdotool windowfocus --sync " + window);
-            run("xdotool key Escape");
+            cancelDialog(window, pattern);
         }
     }
 
