@@ -8,11 +8,13 @@
 // one step of a fast run. A value is shown when it lies kStep or more from the one on show,
 // or when the one on show has stood for the quiet time (so the gauge follows a run ten
 // times a second, never more than kStep - 1 behind, and a Cancel pressed meanwhile is heard
-// within the quiet time); and the end of the run is always shown.
+// within the quiet time); and the end of the run is always shown. Between a run's steps a
+// redraw costs about a millisecond, so the step is a quarter: a run of half a second is
+// shown four or five times, a slow one ten times a second.
 class ProgressGate {
   public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int kStep = 10;
+    static constexpr int kStep = 25;
     static constexpr std::chrono::milliseconds kQuietTime{100};
 
     explicit ProgressGate(int last = 100) : last(last) {}
