@@ -160,6 +160,20 @@ void BM_LgammaBatch(benchmark::State& bs) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The approximate log-gamma of the tree builder's scoring over 4096 arguments, most of
+// them above 10 as copy counts are.
+void BM_LgammaApprox(benchmark::State& bs) {
+    std::vector<double> z(4096), out(4096);
+    for (std::size_t k = 0; k < z.size(); ++k) z[k] = 0.5 + 3.7 * static_cast<double>(k);
+    for (auto _ : bs) {
+        kiv::lgammaApprox(z.data(), out.data(), z.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    bs.counters["ns_per_lgamma"] =
+        benchmark::Counter(static_cast<double>(z.size()) * static_cast<double>(bs.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // N, start, tables.
 void moveArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"N", "start", "tables"});
@@ -171,6 +185,7 @@ void moveArgs(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+BENCHMARK(BM_LgammaApprox);
 BENCHMARK(BM_MergeThenSplitProposal)->Apply(moveArgs);
 BENCHMARK(BM_SplitProposal)->Apply(moveArgs);
 BENCHMARK(BM_ReverseSplit)->Apply(moveArgs);

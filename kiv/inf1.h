@@ -168,8 +168,9 @@ class Inf1 {
         bool every = false;  // every pair of the partition, each once
     };
     struct Choice {
-        int best = -1;        // index into the candidates, -1 for none
-        double post = -1e31;  // log posterior of the chosen merge
+        int best = -1;          // index into the candidates, -1 for none
+        double post = -1e31;    // log posterior of the chosen merge
+        bool unscored = false;  // the one merge that can win: scored once it is made
     };
 
     [[noreturn]] static void refuseTestMax(long tmax);
@@ -189,6 +190,7 @@ class Inf1 {
                         double curpost, std::vector<double>* approx, std::vector<double>* tol,
                         double lower, double* bar);
     double exactMergedPosterior(int a, int b);
+    double posteriorOfMerged(int keep, int lost);
     bool termsApply() const;
     double partitionPosterior();
     std::vector<char> skippedPairs(const Candidates& c) const;

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <limits>
 #include <locale>
-#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -119,6 +119,14 @@ double Inf1::exactMergedPosterior(int a, int b) {
     return trial.posteriorProb(nullptr);
 }
 
+// The posterior of the partition itself, just merged keep < lost, as exactMergedPosterior
+// gives it for a merged copy: the copy would be made by the same operations.
+double Inf1::posteriorOfMerged(int keep, int lost) {
+    ++copyscores;
+    if (climbterms && climbterms->kept()) return climbterms->scoreMerged(*state, keep, lost);
+    return state->posteriorProb(nullptr);
+}
+
 // Whether the climb's posteriors can be worked out from the terms of the partition before.
 bool Inf1::termsApply() const {
     return climbterms && PartitionTerms::applies(*state) &&
@@ -182,17 +190,32 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
         *done = false;
         return ch;
     }
-    std::map<std::pair<int, int>, double> exact;
+    // The candidates that may be the best, each pair once: a pair listed again scores what
+    // it scored before, which never beats the best so far.
+    std::vector<size_t> contenders;
+    std::set<std::pair<int, int>> listed;
+    bool allreachcur = true;
     for (size_t i = 0; i < count; ++i) {
         if (skip[i] || approx[i] + tol[i] < bar || approx[i] + tol[i] <= curpost) continue;
         const auto key =
             std::make_pair(std::min(c.first[i], c.second[i]), std::max(c.first[i], c.second[i]));
-        auto found = exact.find(key);
-        if (found == exact.end())
-            found = exact.emplace(key, exactMergedPosterior(key.first, key.second)).first;
-        if (found->second > ch.post) {
+        if (!listed.insert(key).second) continue;
+        contenders.push_back(i);
+        allreachcur = allreachcur && approx[i] - tol[i] > curpost;
+    }
+    // A lone contender that surely beats the score to beat is the merge: it is scored on the
+    // partition once merged rather than on a copy.
+    if (contenders.size() == 1 && allreachcur) {
+        ch.best = static_cast<int>(contenders[0]);
+        ch.unscored = true;
+        return ch;
+    }
+    for (size_t i : contenders) {
+        const double p = exactMergedPosterior(std::min(c.first[i], c.second[i]),
+                                              std::max(c.first[i], c.second[i]));
+        if (p > ch.post) {
             ch.best = static_cast<int>(i);
-            ch.post = found->second;
+            ch.post = p;
         }
     }
     return ch;
@@ -369,6 +392,7 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     checkLinkable(a, b, true, &fi, &fj);  // refuses before the partition changes
     // The merged partition keeps the rule's bookkeeping: it was merged while the rule was on.
     state->merge(a, b);
+    if (ch.unscored) ch.post = posteriorOfMerged(std::min(a, b), std::max(a, b));
     if (rulerates && rulerates->built()) rulerates->merged(std::min(a, b), std::max(a, b));
     if (done) cache->merged(*state, std::min(a, b), std::max(a, b));
     if (climbterms) climbterms->merged(std::min(a, b), std::max(a, b));
