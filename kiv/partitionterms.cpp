@@ -41,7 +41,6 @@ void PartitionTerms::readPartition(const State& s) {
     x.resize(KK);
     t.resize(KK);
     sz.resize(KK);
-    has.resize(KK);
     n.resize(K);
     beta.resize(K);
     logn.resize(K);
@@ -84,18 +83,10 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
     double* xr = &x[at(a, 0)];
     double* tr = &t[at(a, 0)];
     double* szr = &sz[at(a, 0)];
-    char* hr = &has[at(a, 0)];
     s.copyRowOfX(a, xr);
-    // Whether each pair adds a term: a donor with members and, where its prior value is one
-    // a log gamma takes, something copied (with nothing copied the pair adds exactly 0).
-    for (int b = 0; b < K; ++b)
-        hr[b] = static_cast<char>(donorhas[b] & !((xr[b] == 0) & (donorok[b] != 0)));
-    {
-        const double bb = diag[a];
-        const bool nothing = xr[a] == 0 && bb > 0 && std::isfinite(bb);
-        hr[a] = n[a] - 1 > 0 && !nothing;
-    }
-    // The pairs whose terms are worked out here; the others are taken over.
+    // The pairs whose terms are worked out here; the others are taken over. A pair whose
+    // inputs are the same to the last bit had a term before exactly when it has one now,
+    // so that a pair without one takes over its -0 and its size 0 as well.
     pending.clear();
     if (olda < 0) {
         for (int b = 0; b < K; ++b) pending.push_back(b);
@@ -104,12 +95,11 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
         const double* fx = &from->x[row];
         const double* ft = &from->t[row];
         const double* fs = &from->sz[row];
-        const char* fh = &from->has[row];
         auto takeOne = [&](int b) {
             const int ob = oldof[b];
             const bool same = b == a ? sameBits(from->diag[olda], diag[a]) && from->n[olda] == n[a]
                                      : samedonor[b];
-            if (!hr[b] || ob < 0 || !same || !fh[ob] || !sameBits(fx[ob], xr[b])) {
+            if (ob < 0 || !same || !sameBits(fx[ob], xr[b])) {
                 pending.push_back(b);
                 return;
             }
@@ -129,9 +119,7 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
             }
             std::memcpy(&tr[from0], &ft[o], len * sizeof(double));
             std::memcpy(&szr[from0], &fs[o], len * sizeof(double));
-            long count = 0;
-            for (int b = from0; b < to; ++b) count += hr[b];
-            takencount += count;
+            takencount += static_cast<long>(len);
         };
         for (const Run& r : runs) {
             if (a >= r.from && a < r.to) {
@@ -147,11 +135,22 @@ void PartitionTerms::fillRow(const State& s, int a, const PartitionTerms* from, 
     for (int b : pending) {
         tr[b] = -0.0;  // no term: see rowValues
         szr[b] = 0;
-        if (!hr[b]) continue;
         const bool inside = a == b;
+        if (!hasTerm(a, b, xr[b])) continue;
         pairTerm(xr[b], inside ? diag[a] : beta[b], inside ? lgdiag[a] : lgbeta[b],
                  inside ? logdiag[a] : logn[b], &tr[b], &szr[b]);
     }
+}
+
+// Whether the pair adds a term: a donor with members and, where its prior value is one a
+// log gamma takes, something copied (with nothing copied the pair adds exactly 0).
+bool PartitionTerms::hasTerm(int a, int b, double xv) const {
+    if (a == b) {
+        const double bb = diag[a];
+        const bool nothing = xv == 0 && bb > 0 && std::isfinite(bb);
+        return n[a] - 1 > 0 && !nothing;
+    }
+    return donorhas[b] && !(xv == 0 && donorok[b]);
 }
 
 // The runs of donors as they were, each lying where it lay before with one shift, and the

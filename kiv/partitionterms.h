@@ -36,7 +36,7 @@ class PartitionTerms {
     // copying, as its part of the posterior takes them.
     double rowPriorLgamma(int a) const { return lgsum[a]; }
     double rowPosteriorLgamma(int a) const { return lgsumr[a]; }
-    // Terms taken over in all.
+    // Terms taken over in all (a pair without a term counts too).
     long taken() const { return takencount; }
 
   private:
@@ -44,6 +44,7 @@ class PartitionTerms {
     void readPartition(const State& s);
     void fillRow(const State& s, int a, const PartitionTerms* from, int olda,
                  const std::vector<int>& oldof, const std::vector<char>& samedonor);
+    bool hasTerm(int a, int b, double xv) const;
     void rowValues(const State& s, std::vector<double>* out);
     void findRuns(const std::vector<int>& oldof, const std::vector<char>& samedonor);
     static void pairTerm(double xv, double beta, double lgb, double logm, double* out,
@@ -51,7 +52,6 @@ class PartitionTerms {
 
     int K = 0;
     std::vector<double> x, t, sz;         // K x K
-    std::vector<char> has;                // whether the pair adds a term
     std::vector<char> donorhas, donorok;  // a donor with members; one whose prior value a
                                           // log gamma takes
     std::vector<int> pending;             // fillRow's: the pairs of the row worked out
