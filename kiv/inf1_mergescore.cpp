@@ -533,9 +533,10 @@ bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
     }
     const int Knew = fresh.size();
     const size_t KK = static_cast<size_t>(Knew) * Knew;
+    // A sum's size and drift are read only where it is known.
     third2.resize(KK);
     size2.resize(KK);
-    drift2.assign(KK, 0.0);
+    drift2.resize(KK);
     known2.assign(KK, 0);
     double rho = 0;
     // One by one, as the scoring was first written: nothing is carried across a change of
@@ -694,12 +695,13 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
                                  t == 2 ? lognm.data() : lognm0.data(), &terms[t * count],
                                  sizes.data());
         if (first <= keep) ok[keep - first] = 0;  // the merged population starts again
-        moved.assign(count, 0.0);
-        if (rho > 0)
+        if (rho > 0) {
+            moved.resize(count);
             for (size_t u = 0; u < count; ++u) {
                 const int b = first + static_cast<int>(u);
                 moved[u] = now.driftBound(oa, b < lost ? b : b + 1, rho);
             }
+        }
         // The pairs before lost keep their places in the rows before; those after it sit
         // one further on.
         const size_t oldrow = at(oa, 0), newrow = static_cast<size_t>(a) * Knew;
@@ -720,7 +722,7 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
             st.term1 = &terms[count + u0];
             st.term2 = &terms[2 * count + u0];
             st.termsize = &sizes[u0];
-            st.moved = &moved[u0];
+            st.moved = rho > 0 ? &moved[u0] : nullptr;
             st.ok = &ok[u0];
             st.unit = unit;
             st.sum = &out.third[k];

@@ -102,7 +102,10 @@ inline void carryLoop(const CarryRow& in, double* __restrict x, double* __restri
                            z + (3 + 2 * t) * n, ok);
 }
 
-inline void storeLoop(const CarryStore& s) {
+// Every cell is written, so that the loop has no branch and reads nothing it writes: a cell
+// not carried is marked unknown, and what it holds besides is never read.
+template <bool withMoves>
+inline void storeLoopOf(const CarryStore& s) {
     const double* __restrict third = s.third;
     const double* __restrict thirdsize = s.thirdsize;
     const double* __restrict olddrift = s.olddrift;
@@ -112,25 +115,28 @@ inline void storeLoop(const CarryStore& s) {
     const double* __restrict t2 = s.term2;
     const double* __restrict ts = s.termsize;
     const char* __restrict ok = s.ok;
+    const double* __restrict moved = s.moved;
     double* __restrict sum = s.sum;
     double* __restrict size = s.size;
     double* __restrict drift = s.drift;
     char* __restrict isknown = s.isknown;
-    // Every cell is written, with its own value where nothing is carried, so that the loop
-    // has no branch.
-    const double* __restrict moved = s.moved;
     const std::size_t n = s.count;
     const double unit = s.unit;
     for (std::size_t u = 0; u < n; ++u) {
         const double value = third[u] - t0[u] - t1[u] + t2[u];
         const bool carry = (known[u] != 0) & (ok[u] != 0) & (std::fabs(value) <= DBL_MAX);
-        const double newsize = thirdsize[u] + unit * ts[u];
-        const double newdrift = olddrift[u] + moved[u];
-        sum[u] = carry ? value : sum[u];
-        size[u] = carry ? newsize : size[u];
-        drift[u] = carry ? newdrift : drift[u];
-        isknown[u] = carry ? static_cast<char>(1) : isknown[u];
+        sum[u] = value;
+        size[u] = thirdsize[u] + unit * ts[u];
+        drift[u] = withMoves ? olddrift[u] + moved[u] : olddrift[u];
+        isknown[u] = static_cast<char>(carry);
     }
+}
+
+inline void storeLoop(const CarryStore& s) {
+    if (s.moved != nullptr)
+        storeLoopOf<true>(s);
+    else
+        storeLoopOf<false>(s);
 }
 
 inline double addRowLoop(const double* __restrict row, std::size_t n, double* __restrict columns,

@@ -67,10 +67,10 @@ struct CarryRow {
 // argument is not above 0 and finite).
 void carryArguments(const CarryRow& in, double* x, double* z, char* ok);
 
-// The sums of count pairs carried: where ok[u] and known[u] (the sum before is known) and
-// the result is finite, sum[u] = third[u] - term0[u] - term1[u] + term2[u], size[u] =
-// thirdsize[u] + unit * termsize[u], drift[u] = olddrift[u] + moved[u] and isknown[u] = 1;
-// elsewhere each keeps its value.
+// The sums of count pairs carried: sum[u] = third[u] - term0[u] - term1[u] + term2[u],
+// size[u] = thirdsize[u] + unit * termsize[u], drift[u] = olddrift[u] + moved[u] (moved may
+// be null: nothing moved) and isknown[u] = 1 where ok[u] and known[u] (the sum before is
+// known) and the sum is finite, 0 elsewhere: the other values of such a cell mean nothing.
 struct CarryStore {
     std::size_t count = 0;
     const double *third = nullptr, *thirdsize = nullptr, *olddrift = nullptr;
