@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -481,6 +482,21 @@ double relativeMove(double from, double to) {
     return (hi - lo) / lo;
 }
 
+// Whether row, the copying of a population before a merge of keep < lost (count values),
+// and after, the same row after it, agree on every column but keep and lost. Equal bits are the
+// same value; only where they differ are the values compared one by one.
+bool sameCopyingApart(const double* row, const double* after, int count, int keep, int lost) {
+    const auto sameRun = [&](int from, int to, int shift) {
+        if (from >= to) return true;
+        const std::size_t len = static_cast<std::size_t>(to - from);
+        if (std::memcmp(&row[from], &after[from - shift], len * sizeof(double)) == 0) return true;
+        for (int k = from; k < to; ++k)
+            if (!sameBits(row[k], after[k - shift])) return false;
+        return true;
+    };
+    return sameRun(0, keep, 0) && sameRun(keep + 1, lost, 0) && sameRun(lost + 1, count, 1);
+}
+
 }  // namespace
 
 bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, double* rho) const {
@@ -502,10 +518,8 @@ bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, 
         } else {
             most = std::max(most, relativeMove(beta[i], after.beta[j]));
         }
-        for (int k = 0; k < K; ++k) {
-            if (k == keepin || k == lostin) continue;
-            if (!sameBits(x[at(i, k)], after.x[after.at(j, moved(k))])) return false;
-        }
+        if (!sameCopyingApart(&x[at(i, 0)], &after.x[after.at(j, 0)], K, keepin, lostin))
+            return false;
     }
     if (samescale) {
         *rho = 0;
