@@ -162,6 +162,12 @@ void MergeTables::transposeCopying() {
 }
 
 void MergeTables::sumRowsAndColumns() {
+    xdiag.resize(static_cast<std::size_t>(K));
+    fdiag.resize(xdiag.size());
+    for (int a = 0; a < K; ++a) {
+        xdiag[a] = x[at(a, a)];
+        fdiag[a] = f[at(a, a)];
+    }
     double lowest = 0;
     for (int a = 0; a < K; ++a)
         rowx[a] = addRow(&x[at(a, 0)], static_cast<std::size_t>(K), colx.data(), &lowest);
@@ -434,15 +440,29 @@ void MergeTables::pairParts(const int* as, const int* bs, std::size_t count, dou
     if (count == 0) return;
     // Four log gammas a pair: the sums of the prior values with and without the merged
     // row's copying, and the merged population's own block with its prior value.
-    std::vector<double> z(4 * count), lz(4 * count), xmm(count), bmm(count);
+    std::vector<double> z(4 * count), lz(4 * count), xmm(count), bmm(count), fab(count), fba(count);
     std::vector<char> needown(count, 1);
+    // The cells of a pair lie anywhere in the tables: those of the pairs a little further
+    // on are fetched while this one is worked out.
+    constexpr std::size_t kAhead = 16;
+    const auto fetch = [&](std::size_t u) {
+        const std::size_t ab = at(as[u], bs[u]);
+        __builtin_prefetch(&x[ab]);
+        __builtin_prefetch(&xt[ab]);
+        __builtin_prefetch(&f[ab]);
+        __builtin_prefetch(&f[at(bs[u], as[u])]);
+    };
+    for (std::size_t u = 0; u < std::min(count, kAhead); ++u) fetch(u);
     for (std::size_t u = 0; u < count; ++u) {
+        if (u + kAhead < count) fetch(u + kAhead);
         const int a = as[u], b = bs[u];
         const double nm = n[a] + n[b];
         const double rm = r[a] + r[b];
         bmm[u] = diagcoef * (rm / scale) * ((nm - 1) / nm);
         const double sm = totalbeta - beta[a] - beta[b] + bmm[u];
-        xmm[u] = x[at(a, a)] + x[at(a, b)] + xt[at(a, b)] + x[at(b, b)];
+        xmm[u] = xdiag[a] + x[at(a, b)] + xt[at(a, b)] + xdiag[b];
+        fab[u] = f[at(a, b)];
+        fba[u] = f[at(b, a)];
         needown[u] = !(xmm[u] == 0 && usableArgument(bmm[u]));
         const double zz[4] = {sm, sm + rm, xmm[u] + bmm[u], bmm[u]};
         for (int k = 0; k < 4; ++k) {
@@ -459,7 +479,7 @@ void MergeTables::pairParts(const int* as, const int* bs, std::size_t count, dou
         const double lgsm = lz[u], lgsmr = lz[count + u];
         double d = -lnalpha + lgnm - lgn[a] - lgn[b] + lgsm - lgsmr - h[a] - h[b];
         d -= rowf[a] + rowf[b];
-        d -= colf[a] - f[at(a, a)] - f[at(b, a)] + colf[b] - f[at(a, b)] - f[at(b, b)];
+        d -= colf[a] - fdiag[a] - fba[u] + colf[b] - fab[u] - fdiag[b];
         double sz = std::fabs(lgnm) + std::fabs(lgsm) + std::fabs(lgsmr) + 2.0;
         if (needown[u]) {
             const double lgxb = lz[2 * count + u], lgb = lz[3 * count + u];

@@ -85,9 +85,10 @@ class MergeTables {
     int K = 0;
     std::vector<double> x, xt, f;  // K x K: copying, its transpose, the pair terms
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
-    std::vector<double> rowx, colx;  // each population's copying over all populations
-    bool nonnegative = true;         // no copying below 0
-    bool allbetaok = true;           // every donor's prior value one a log gamma can take
+    std::vector<double> rowx, colx;    // each population's copying over all populations
+    std::vector<double> xdiag, fdiag;  // the diagonals of x and f
+    bool nonnegative = true;           // no copying below 0
+    bool allbetaok = true;             // every donor's prior value one a log gamma can take
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
     bool batched = true;
