@@ -74,7 +74,8 @@ bool MergeTables::pairTerm(double xv, double b, double lgb, double logm, double*
     return std::isfinite(*out);
 }
 
-bool MergeTables::prepare(const State& s, const PartitionTerms* terms) {
+bool MergeTables::prepare(const State& s, const PartitionTerms* terms, bool transposeLater) {
+    pendingtranspose = false;
     K = s.getP();
     if (K < 2) return false;
     lnalpha = std::log(s.getAlpha());
@@ -117,7 +118,14 @@ bool MergeTables::prepare(const State& s, const PartitionTerms* terms) {
         totalbeta += beta[a];
         total += std::fabs(lgn[a]);
     }
-    if (taken) return takeTerms(*terms);
+    if (taken) {
+        if (!takeTerms(*terms)) return false;
+        if (transposeLater)
+            pendingtranspose = true;
+        else
+            transposeCopying();
+        return true;
+    }
     for (int a = 0; a < K; ++a) {
         const double sa = s.getSumBeta(a);
         double lgs = 0, lgsr = 0;
@@ -143,7 +151,6 @@ bool MergeTables::takeTerms(const PartitionTerms& terms) {
         std::copy(terms.termRow(a), terms.termRow(a) + K, &f[at(a, 0)]);
         total += addRow(terms.termSizeRow(a), static_cast<std::size_t>(K), nullptr, nullptr);
     }
-    transposeCopying();
     for (int a = 0; a < K; ++a)
         rowf[a] = addRow(&f[at(a, 0)], static_cast<std::size_t>(K), colf.data(), nullptr);
     sumRowsAndColumns();
@@ -159,6 +166,35 @@ void MergeTables::transposeCopying() {
             for (int a = a0; a < a1; ++a)
                 for (int b = b0; b < b1; ++b) xt[at(b, a)] = x[at(a, b)];
         }
+}
+
+// xt from the transposed copying of the tables before the merge of keep < lost, whose
+// copying agrees with x to the last bit on every pair the merge did not touch: each row
+// moves over without the column of lost, and the merged population's row and column come
+// from x.
+void MergeTables::transposeAfterMerge(const MergeTables& before, int keep, int lost) {
+    const std::size_t head = static_cast<std::size_t>(lost),
+                      tail = static_cast<std::size_t>(K - lost);
+    for (int b = 0; b < K; ++b) {
+        double* row = &xt[at(b, 0)];
+        if (b == keep) {
+            for (int a = 0; a < K; ++a) row[a] = x[at(a, keep)];
+            continue;
+        }
+        const double* src = &before.xt[before.at(b < lost ? b : b + 1, 0)];
+        std::memcpy(row, src, head * sizeof(double));
+        std::memcpy(row + head, src + head + 1, tail * sizeof(double));
+        row[keep] = x[at(keep, b)];
+    }
+}
+
+void MergeTables::finishTranspose(const MergeTables* before, int keep, int lost) {
+    if (!pendingtranspose) return;
+    pendingtranspose = false;
+    if (before != nullptr)
+        transposeAfterMerge(*before, keep, lost);
+    else
+        transposeCopying();
 }
 
 void MergeTables::sumRowsAndColumns() {
@@ -504,12 +540,15 @@ double relativeMove(double from, double to) {
 
 // Whether row, the copying of a population before a merge of keep < lost (count values),
 // and after, the same row after it, agree on every column but keep and lost. Equal bits are the
-// same value; only where they differ are the values compared one by one.
-bool sameCopyingApart(const double* row, const double* after, int count, int keep, int lost) {
+// same value; only where they differ are the values compared one by one, and *bits is then
+// cleared.
+bool sameCopyingApart(const double* row, const double* after, int count, int keep, int lost,
+                      bool* bits) {
     const auto sameRun = [&](int from, int to, int shift) {
         if (from >= to) return true;
         const std::size_t len = static_cast<std::size_t>(to - from);
         if (std::memcmp(&row[from], &after[from - shift], len * sizeof(double)) == 0) return true;
+        *bits = false;
         for (int k = from; k < to; ++k)
             if (!sameBits(row[k], after[k - shift])) return false;
         return true;
@@ -519,12 +558,15 @@ bool sameCopyingApart(const double* row, const double* after, int count, int kee
 
 }  // namespace
 
-bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, double* rho) const {
+bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, double* rho,
+                              bool* samebits) const {
+    *samebits = false;
     if (after.K != K - 1 || keepin < 0 || keepin >= lostin || lostin >= K) return false;
     if (!sameBits(lnalpha, after.lnalpha) || !sameBits(factor, after.factor) ||
         !sameBits(diagcoef, after.diagcoef))
         return false;
     const bool samescale = sameBits(scale, after.scale);
+    bool bits = true;
     // Every donor's prior value and the merged donors' go as 1 / scale.
     double most = samescale ? 0 : relativeMove(scale, after.scale);
     auto moved = [lostin](int i) { return i < lostin ? i : i - 1; };
@@ -538,9 +580,10 @@ bool MergeTables::carriesOver(const MergeTables& after, int keepin, int lostin, 
         } else {
             most = std::max(most, relativeMove(beta[i], after.beta[j]));
         }
-        if (!sameCopyingApart(&x[at(i, 0)], &after.x[after.at(j, 0)], K, keepin, lostin))
+        if (!sameCopyingApart(&x[at(i, 0)], &after.x[after.at(j, 0)], K, keepin, lostin, &bits))
             return false;
     }
+    *samebits = bits;
     if (samescale) {
         *rho = 0;
         return true;
@@ -561,7 +604,8 @@ bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
     // buffers of the one before that are used again.
     MergeTables& fresh = spare;
     fresh.setBatched(batched);
-    if (!fresh.prepare(s, terms)) {
+    const bool following = havemerge && owner == &s;
+    if (!fresh.prepare(s, terms, following)) {
         forget();
         return false;
     }
@@ -575,8 +619,10 @@ bool MergeCache::begin(const State& s, const PartitionTerms* terms) {
     double rho = 0;
     // One by one, as the scoring was first written: nothing is carried across a change of
     // the copy total, and the rounding unit stays that of the step that began afresh.
-    const bool carry = havemerge && owner == &s && now.carriesOver(fresh, keep, lost, &rho) &&
-                       (batched || rho == 0);
+    bool samebits = false;
+    const bool over = following && now.carriesOver(fresh, keep, lost, &rho, &samebits);
+    fresh.finishTranspose(over && samebits ? &now : nullptr, keep, lost);
+    const bool carry = over && (batched || rho == 0);
     if (carry) {
         // The terms of the carry are bounded with the unit of the larger partition.
         Carried out{third2, size2, drift2, known2};

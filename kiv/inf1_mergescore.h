@@ -24,7 +24,13 @@ class MergeTables {
     // False when the state is not of that form or holds a value that a log gamma cannot
     // take; the caller then scores on merged copies, which report it. terms, when given,
     // are the exact terms of s's posterior, from which the pair terms are taken.
-    bool prepare(const State& s, const PartitionTerms* terms = nullptr);
+    // With transposeLater (and terms), the transposed copying is left to finishTranspose.
+    bool prepare(const State& s, const PartitionTerms* terms = nullptr,
+                 bool transposeLater = false);
+    // The transposed copying that prepare left: from before's, when these are before's
+    // tables after the merge of keep < lost and agree with them to the last bit on every
+    // pair it did not touch (carriesOver's *samebits), else from the copying itself.
+    void finishTranspose(const MergeTables* before, int keep, int lost);
     int size() const { return K; }
     // The terms of the change that involve a and b alone: sizes, prior sums, the merged
     // population's own block and the removal of the old rows and columns of a and b.
@@ -57,7 +63,9 @@ class MergeTables {
     // changed: the super-individual rule capped copying inside the merged population).
     // *rho bounds the relative move of every such prior value, the merged donors' of any
     // pair included; 0 when none moved.
-    bool carriesOver(const MergeTables& after, int keep, int lost, double* rho) const;
+    // *samebits tells whether the copying of the untouched pairs agrees to the bit.
+    bool carriesOver(const MergeTables& after, int keep, int lost, double* rho,
+                     bool* samebits) const;
     // A bound on how far the third-population sum of a < b moves when every donor's prior
     // value moves by at most rho relative: each term ln Gamma(x + beta) - ln Gamma(beta)
     // has a slope in beta of at most max(x, 1) / beta.
@@ -79,6 +87,7 @@ class MergeTables {
     bool rowTermsOneByOne(const State& s, int a, double diag);
     bool takeTerms(const PartitionTerms& terms);
     void transposeCopying();
+    void transposeAfterMerge(const MergeTables& before, int keep, int lost);
     void sumRowsAndColumns();
     std::size_t at(int a, int b) const { return static_cast<std::size_t>(a) * K + b; }
 
@@ -92,6 +101,7 @@ class MergeTables {
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
     double total = 0;
     bool batched = true;
+    bool pendingtranspose = false;
     mutable std::vector<double> zbuf, lgbuf;   // arguments and results of sumThird's batch
     mutable std::vector<double> x1buf, x2buf;  // the merged pair's copying in sumThird
 };
