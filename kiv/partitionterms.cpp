@@ -179,11 +179,20 @@ void PartitionTerms::findRuns(const std::vector<int>& oldof, const std::vector<c
 void PartitionTerms::rowValues(const State& s, std::vector<double>* out) {
     constexpr int kRows = 4;
     out->assign(static_cast<std::size_t>(K), 0.0);
+    // Every row's sum of prior values starts with the same donors: it goes on from the sum
+    // of those before its own population.
+    prefix.resize(static_cast<std::size_t>(K) + 1);
+    prefix[0] = 0;
+    for (int b = 0; b < K; ++b) prefix[b + 1] = prefix[b] + beta[b];
     for (int a0 = 0; a0 < K; a0 += kRows) {
         const int rows = std::min(kRows, K - a0);
         double sa[kRows] = {0, 0, 0, 0};
-        for (int b = 0; b < K; ++b)
-            for (int r = 0; r < rows; ++r) sa[r] += b == a0 + r ? diag[a0 + r] : beta[b];
+        for (int r = 0; r < rows; ++r) {
+            sa[r] = prefix[a0 + r] + diag[a0 + r];
+            for (int b = a0 + r + 1; b < a0 + rows; ++b) sa[r] += beta[b];
+        }
+        for (int b = a0 + rows; b < K; ++b)
+            for (int r = 0; r < rows; ++r) sa[r] += beta[b];
         double v[kRows] = {0, 0, 0, 0};
         for (int r = 0; r < rows; ++r) {
             const int a = a0 + r;

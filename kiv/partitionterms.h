@@ -56,6 +56,7 @@ class PartitionTerms {
                                           // log gamma takes
     std::vector<int> pending;             // fillRow's: the pairs of the row worked out
     std::vector<double> rowvalues;        // score's: see rowValues
+    std::vector<double> prefix;           // rowValues': sums of the first prior values
     struct Run {
         int from, to;
     };
