@@ -37,6 +37,20 @@ inline double logOfSize(double n) {
     return std::log(n);
 }
 
+// logOfSize(na + nb[u]) for every u, where na and every nb[u] are sizes of populations
+// (whole numbers, at least 1, nb[u] at most largest): where their sums lie within the
+// table, it is read without a test.
+void logsOfMergedSizes(double na, const double* nb, std::size_t count, double largest,
+                       double* out) {
+    if (!(na + largest < static_cast<double>(kLogTableSize))) {
+        for (std::size_t u = 0; u < count; ++u) out[u] = logOfSize(na + nb[u]);
+        return;
+    }
+    const double* table = kLogOfSizes.data();
+    for (std::size_t u = 0; u < count; ++u)
+        out[u] = table[static_cast<std::size_t>(static_cast<int>(na + nb[u]))];
+}
+
 bool sameBits(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
@@ -98,6 +112,7 @@ bool MergeTables::prepare(const State& s, const PartitionTerms* terms, bool tran
         std::fill(f.begin(), f.end(), 0.0);
     }
     n.assign(K, 0.0);
+    largest = 0;
     lgn = logn = r = beta = h = rowf = colf = n;
     lgbeta.assign(K, kNaN);
     rowx.assign(K, 0.0);
@@ -109,6 +124,7 @@ bool MergeTables::prepare(const State& s, const PartitionTerms* terms, bool tran
     for (int a = 0; a < K; ++a) {
         if (s.getPsize(a) <= 0 || s.checkPopForIgnoredSuper(a)) return false;
         n[a] = s.getPsize(a);
+        largest = std::max(largest, n[a]);
         lgn[a] = lgammaOfSize(n[a]);
         logn[a] = logOfSize(n[a]);
         r[a] = s.sumXa(a);
@@ -733,14 +749,14 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         const double* nb = &fresh.n[first];
         for (size_t u = 0; u < count; ++u)
             bm[u] = (fresh.r[a] + rb[u]) / fresh.scale * fresh.factor;
-        for (size_t u = 0; u < count; ++u) lognm[u] = logOfSize(fresh.n[a] + nb[u]);
+        logsOfMergedSizes(fresh.n[a], nb, count, fresh.largest, lognm.data());
         if (rho == 0) {
             bm0 = bm;
             lognm0 = lognm;
         } else {
             for (size_t u = 0; u < count; ++u)
                 bm0[u] = (now.r[oa] + oldr[first + u]) / now.scale * now.factor;
-            for (size_t u = 0; u < count; ++u) lognm0[u] = logOfSize(now.n[oa] + oldn[first + u]);
+            logsOfMergedSizes(now.n[oa], &oldn[first], count, now.largest, lognm0.data());
         }
         // The copying of a towards (row) and from (column) each population t, and of each b.
         const int rowof[3] = {oa, oa, a};

@@ -96,6 +96,7 @@ class MergeTables {
     std::vector<double> n, lgn, logn, r, beta, lgbeta, h, rowf, colf;
     std::vector<double> rowx, colx;    // each population's copying over all populations
     std::vector<double> xdiag, fdiag;  // the diagonals of x and f
+    double largest = 0;                // the largest size
     bool nonnegative = true;           // no copying below 0
     bool allbetaok = true;             // every donor's prior value one a log gamma can take
     double lnalpha = 0, scale = 0, factor = 0, diagcoef = 0, totalbeta = 0;
