@@ -51,6 +51,17 @@ void logsOfMergedSizes(double na, const double* nb, std::size_t count, double la
         out[u] = table[static_cast<std::size_t>(static_cast<int>(na + nb[u]))];
 }
 
+// lgammaApprox for prior values, which mostly lie below 10: where most do, all of them go
+// through lgammaBatch (as accurate everywhere) rather than being gathered to it.
+void lgammaOfPriorValues(const double* z, double* out, std::size_t n) {
+    std::size_t small = 0;
+    for (std::size_t k = 0; k < n; ++k) small += z[k] < 10.0 ? 1 : 0;
+    if (2 * small > n)
+        lgammaBatch(z, out, n);
+    else
+        lgammaApprox(z, out, n);
+}
+
 bool sameBits(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
@@ -779,7 +790,7 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         ok.resize(count);
         carryArguments(row, xs.data(), z.data(), ok.data());
         // With the prior values unmoved the donor's value before is the one now.
-        lgammaApprox(z.data(), lgz.data(), rho == 0 ? count : 2 * count);
+        lgammaOfPriorValues(z.data(), lgz.data(), rho == 0 ? count : 2 * count);
         if (rho == 0) std::copy(lgz.begin(), lgz.begin() + count, lgz.begin() + count);
         lgammaApprox(z.data() + 2 * count, lgz.data() + 2 * count, 6 * count);
         terms.resize(3 * count);
