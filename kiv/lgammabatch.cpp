@@ -83,18 +83,28 @@ inline double stirlingFrom(double z) {
     return stirlingLgamma(z < kStirlingFrom ? kStirlingFrom : z);
 }
 
-__attribute__((target("arch=x86-64-v4"))) void stirlingV4(const double* z, double* out,
-                                                          std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+// Each returns whether some z lies below 10, where the series is not good enough.
+inline bool stirlingLoop(const double* __restrict z, double* __restrict out, std::size_t n) {
+    int below = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        out[k] = stirlingFrom(z[k]);
+        below |= z[k] < kStirlingFrom;
+    }
+    return below != 0;
 }
 
-__attribute__((target("arch=x86-64-v3"))) void stirlingV3(const double* z, double* out,
+__attribute__((target("arch=x86-64-v4"))) bool stirlingV4(const double* z, double* out,
                                                           std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+    return stirlingLoop(z, out, n);
 }
 
-void stirlingBase(const double* z, double* out, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) out[k] = stirlingFrom(z[k]);
+__attribute__((target("arch=x86-64-v3"))) bool stirlingV3(const double* z, double* out,
+                                                          std::size_t n) {
+    return stirlingLoop(z, out, n);
+}
+
+bool stirlingBase(const double* z, double* out, std::size_t n) {
+    return stirlingLoop(z, out, n);
 }
 
 // The one loop, compiled once for each level; the formula is inlined into each.
@@ -205,11 +215,12 @@ void lgammaBatch(const double* z, double* out, std::size_t n) {
 }
 
 void lgammaApprox(const double* z, double* out, std::size_t n) {
-    static const Batch stirling = [] {
+    using Series = bool (*)(const double*, double*, std::size_t);
+    static const Series stirling = [] {
         const int level = lgammaLevels().back();
         return level == 4 ? stirlingV4 : level == 3 ? stirlingV3 : stirlingBase;
     }();
-    stirling(z, out, n);
+    if (!stirling(z, out, n)) return;
     // The values below 10 by the Lanczos formula, gathered into one batch.
     thread_local std::vector<double> small, smallout;
     thread_local std::vector<std::size_t> where;
