@@ -194,18 +194,16 @@ Inf1::Choice Inf1::scoreByChange(const Candidates& c, const std::vector<char>& s
     // it scored before, which never beats the best so far.
     std::vector<size_t> contenders;
     std::set<std::pair<int, int>> listed;
-    bool allreachcur = true;
     for (size_t i = 0; i < count; ++i) {
         if (skip[i] || approx[i] + tol[i] < bar || approx[i] + tol[i] <= curpost) continue;
         const auto key =
             std::make_pair(std::min(c.first[i], c.second[i]), std::max(c.first[i], c.second[i]));
         if (!listed.insert(key).second) continue;
         contenders.push_back(i);
-        allreachcur = allreachcur && approx[i] - tol[i] > curpost;
     }
     // A lone contender that surely beats the score to beat is the merge: it is scored on the
     // partition once merged rather than on a copy.
-    if (contenders.size() == 1 && allreachcur) {
+    if (contenders.size() == 1 && approx[contenders[0]] - tol[contenders[0]] > curpost) {
         ch.best = static_cast<int>(contenders[0]);
         ch.unscored = true;
         return ch;
