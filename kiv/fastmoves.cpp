@@ -100,8 +100,7 @@ void FastMoves::prepareNarrow(const State& s) {
         }
         return;
     }
-    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
-    if (same && !narrowOf.expired()) return;
+    if (narrowFollows(s)) return;
     narrow.build(*s.data, s.transposed->data());
     narrowOf = s.transposed;
 }
@@ -125,9 +124,13 @@ void FastMoves::buildRowSums(State& s) const {
 }
 
 NarrowMatrix::Width FastMoves::narrowWidth(const State& s) const {
-    if (!opts.narrowCopies || narrowOf.expired()) return NarrowMatrix::Width::None;
-    const bool same = !narrowOf.owner_before(s.transposed) && !s.transposed.owner_before(narrowOf);
-    return same ? narrow.width() : NarrowMatrix::Width::None;
+    return opts.narrowCopies && narrowFollows(s) ? narrow.width() : NarrowMatrix::Width::None;
+}
+
+// Whether the narrow copy is of s's matrix: made from the transposed matrix s holds now.
+bool FastMoves::narrowFollows(const State& s) const {
+    return !narrowOf.expired() && !narrowOf.owner_before(s.transposed) &&
+           !s.transposed.owner_before(narrowOf);
 }
 
 FastMoves::Frame FastMoves::frameWith(const State& s, double f, double delta) const {

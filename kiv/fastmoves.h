@@ -184,6 +184,7 @@ class FastMoves {
     template <class T>
     void prefetchLines(const T* x, const std::vector<int>& at) const;
     void prepareNarrow(const State& s);
+    bool narrowFollows(const State& s) const;
     void buildRowSums(State& s) const;
     void markLine(int row);
     static const double* columnOf(const State& s, int pop);

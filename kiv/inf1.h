@@ -190,7 +190,7 @@ class Inf1 {
                         double curpost, std::vector<double>* approx, std::vector<double>* tol,
                         double lower, double* bar);
     double exactMergedPosterior(int a, int b);
-    double posteriorOfMerged(int keep, int lost);
+    double posteriorOfMerged(const State& merged, int keep, int lost);
     bool termsApply() const;
     double partitionPosterior();
     std::vector<char> skippedPairs(const Candidates& c) const;

@@ -111,20 +111,17 @@ std::vector<char> Inf1::skippedPairs(const Candidates& c) const {
 }
 
 double Inf1::exactMergedPosterior(int a, int b) {
-    ++copyscores;
     State trial(*state);
     trial.merge(a, b);
-    if (climbterms && climbterms->kept())
-        return climbterms->scoreMerged(trial, std::min(a, b), std::max(a, b));
-    return trial.posteriorProb(nullptr);
+    return posteriorOfMerged(trial, std::min(a, b), std::max(a, b));
 }
 
-// The posterior of the partition itself, just merged keep < lost, as exactMergedPosterior
-// gives it for a merged copy: the copy would be made by the same operations.
-double Inf1::posteriorOfMerged(int keep, int lost) {
+// The posterior of merged, the partition merged keep < lost: a merged copy, or the
+// partition itself just merged, which the same operations made.
+double Inf1::posteriorOfMerged(const State& merged, int keep, int lost) {
     ++copyscores;
-    if (climbterms && climbterms->kept()) return climbterms->scoreMerged(*state, keep, lost);
-    return state->posteriorProb(nullptr);
+    if (climbterms && climbterms->kept()) return climbterms->scoreMerged(merged, keep, lost);
+    return merged.posteriorProb(nullptr);
 }
 
 // Whether the climb's posteriors can be worked out from the terms of the partition before.
@@ -390,7 +387,7 @@ bool Inf1::doBestMerge(int mmax, bool stopattop, int treemodification) {
     checkLinkable(a, b, true, &fi, &fj);  // refuses before the partition changes
     // The merged partition keeps the rule's bookkeeping: it was merged while the rule was on.
     state->merge(a, b);
-    if (ch.unscored) ch.post = posteriorOfMerged(std::min(a, b), std::max(a, b));
+    if (ch.unscored) ch.post = posteriorOfMerged(*state, std::min(a, b), std::max(a, b));
     if (rulerates && rulerates->built()) rulerates->merged(std::min(a, b), std::max(a, b));
     if (done) cache->merged(*state, std::min(a, b), std::max(a, b));
     if (climbterms) climbterms->merged(std::min(a, b), std::max(a, b));

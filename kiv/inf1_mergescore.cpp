@@ -51,17 +51,6 @@ void logsOfMergedSizes(double na, const double* nb, std::size_t count, double la
         out[u] = table[static_cast<std::size_t>(static_cast<int>(na + nb[u]))];
 }
 
-// lgammaApprox for prior values, which mostly lie below 10: where most do, all of them go
-// through lgammaBatch (as accurate everywhere) rather than being gathered to it.
-void lgammaOfPriorValues(const double* z, double* out, std::size_t n) {
-    std::size_t small = 0;
-    for (std::size_t k = 0; k < n; ++k) small += z[k] < 10.0 ? 1 : 0;
-    if (2 * small > n)
-        lgammaBatch(z, out, n);
-    else
-        lgammaApprox(z, out, n);
-}
-
 bool sameBits(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
@@ -69,7 +58,8 @@ bool sameBits(double a, double b) {
 // State::mylgamma of a whole size, from a table that grows as larger sizes come.
 double lgammaOfSize(double n) {
     thread_local std::vector<double> table(1, 0.0);
-    if (!(n >= 1 && n < 65536 && n == std::floor(n))) return State::mylgamma(n);
+    if (!(n >= 1 && n < static_cast<double>(kLogTableSize) && n == std::floor(n)))
+        return State::mylgamma(n);
     const std::size_t k = static_cast<std::size_t>(n);
     while (table.size() <= k) table.push_back(State::mylgamma(static_cast<double>(table.size())));
     return table[k];
@@ -708,8 +698,6 @@ void MergeCache::carryOneByOne(const MergeTables& fresh, double rho, Carried out
     }
 }
 
-namespace {}  // namespace
-
 // The same, with the log gammas of each row of pairs taken in one batch, slot by slot over
 // the pairs of the row; it carries the pairs that carryOneByOne carries. A row's pairs are
 // worked out for every b above a, known or not, so that its arrays run unbroken.
@@ -790,7 +778,7 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
         ok.resize(count);
         carryArguments(row, xs.data(), z.data(), ok.data());
         // With the prior values unmoved the donor's value before is the one now.
-        lgammaOfPriorValues(z.data(), lgz.data(), rho == 0 ? count : 2 * count);
+        lgammaApproxMostlySmall(z.data(), lgz.data(), rho == 0 ? count : 2 * count);
         if (rho == 0) std::copy(lgz.begin(), lgz.begin() + count, lgz.begin() + count);
         lgammaApprox(z.data() + 2 * count, lgz.data() + 2 * count, 6 * count);
         terms.resize(3 * count);
@@ -841,15 +829,26 @@ void MergeCache::carryInBatches(const MergeTables& fresh, double rho, Carried ou
     }
 }
 
+// The sum of a < b worked out afresh, with the bound of its rounding (size: the sum of
+// the absolute values of its parts); false when it cannot be worked out.
+bool MergeCache::workOutSum(int a, int b) {
+    const size_t k = at(a, b);
+    double sum = 0, sz = 0;
+    if (!now.sumThird(a, b, &sum, &sz)) return false;
+    keepSum(k, sum, sz);
+    return true;
+}
+
+void MergeCache::keepSum(std::size_t k, double sum, double size) {
+    third[k] = sum;
+    thirdsize[k] = unit * size;
+    drift[k] = 0;
+    known[k] = 1;
+}
+
 bool MergeCache::change(int a, int b, double* out, double* tolerance) {
     const size_t k = at(a, b);
-    if (!known[k]) {
-        double sz = 0;
-        if (!now.sumThird(a, b, &third[k], &sz)) return false;
-        thirdsize[k] = unit * sz;
-        drift[k] = 0;
-        known[k] = 1;
-    }
+    if (!known[k] && !workOutSum(a, b)) return false;
     double pair = 0, sz = 0;
     if (!now.pairPart(a, b, &pair, &sz)) return false;
     *out = pair + third[k];
@@ -865,11 +864,7 @@ void MergeCache::takeSumsWith(int m, int from) {
     for (int q = from; q < K; ++q) {
         if (q == m || !ok[q]) continue;
         const std::size_t k = at(std::min(m, q), std::max(m, q));
-        if (known[k]) continue;
-        third[k] = sums[q];
-        thirdsize[k] = unit * sizes[q];
-        drift[k] = 0;
-        known[k] = 1;
+        if (!known[k]) keepSum(k, sums[q], sizes[q]);
     }
 }
 
@@ -902,15 +897,8 @@ void MergeCache::workOutUnknownSums() {
         unknown[m] = 0;  // what it could not take is left to the pairs one at a time
     }
     for (int a = 0; a < K; ++a)
-        for (int b = a + 1; b < K; ++b) {
-            const std::size_t k = at(a, b);
-            if (known[k]) continue;
-            double sz = 0;
-            if (!now.sumThird(a, b, &third[k], &sz)) continue;
-            thirdsize[k] = unit * sz;
-            drift[k] = 0;
-            known[k] = 1;
-        }
+        for (int b = a + 1; b < K; ++b)
+            if (!known[at(a, b)]) workOutSum(a, b);
 }
 
 void MergeCache::changeAll(std::vector<double>* out, std::vector<double>* tolerance,
@@ -943,15 +931,8 @@ void MergeCache::changeAll(std::vector<double>* out, std::vector<double>* tolera
 
 bool MergeCache::changes(const int* as, const int* bs, std::size_t count, double* out,
                          double* tolerance) {
-    for (std::size_t u = 0; u < count; ++u) {
-        const size_t k = at(as[u], bs[u]);
-        if (known[k]) continue;
-        double sz = 0;
-        if (!now.sumThird(as[u], bs[u], &third[k], &sz)) return false;
-        thirdsize[k] = unit * sz;
-        drift[k] = 0;
-        known[k] = 1;
-    }
+    for (std::size_t u = 0; u < count; ++u)
+        if (!known[at(as[u], bs[u])] && !workOutSum(as[u], bs[u])) return false;
     std::vector<double> sizes(count, 0.0);
     std::vector<char> ok(count, 1);
     now.pairParts(as, bs, count, out, sizes.data(), ok.data());

@@ -151,6 +151,8 @@ class MergeCache {
         std::vector<char>& known;
     };
     void carryOneByOne(const MergeTables& fresh, double rho, Carried out) const;
+    bool workOutSum(int a, int b);
+    void keepSum(std::size_t k, double sum, double size);
     void workOutUnknownSums();
     void takeSumsWith(int m, int from);
     void carryInBatches(const MergeTables& fresh, double rho, Carried out) const;

@@ -234,6 +234,15 @@ void lgammaApprox(const double* z, double* out, std::size_t n) {
     for (std::size_t k = 0; k < count; ++k) out[where[k]] = smallout[k];
 }
 
+void lgammaApproxMostlySmall(const double* z, double* out, std::size_t n) {
+    std::size_t small = 0;
+    for (std::size_t k = 0; k < n; ++k) small += z[k] < kStirlingFrom ? 1 : 0;
+    if (2 * small > n)
+        lgammaBatch(z, out, n);
+    else
+        lgammaApprox(z, out, n);
+}
+
 void lgammaBatchScalar(const double* z, double* out, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) out[k] = State::mylgamma(z[k]);
 }

@@ -26,6 +26,11 @@ std::vector<int> lgammaLevels();
 // allow for such a difference.
 void lgammaApprox(const double* z, double* out, std::size_t n);
 
+// lgammaApprox for values most of which lie below 10, such as prior values: where most
+// do, all of them go through lgammaBatch (as accurate everywhere) rather than through the
+// series and then the batch for those below 10.
+void lgammaApproxMostlySmall(const double* z, double* out, std::size_t n);
+
 // The same, one value at a time through State::mylgamma (for comparisons).
 void lgammaBatchScalar(const double* z, double* out, std::size_t n);
 

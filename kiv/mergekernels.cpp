@@ -195,9 +195,11 @@ KIV_KERNEL_LEVEL(Base, )
 
 #undef KIV_KERNEL_LEVEL
 
-int widestLevel() {
+// The version of a kernel for the widest level the processor has.
+template <class Kernel>
+Kernel widest(Kernel v4, Kernel v3, Kernel base) {
     static const int level = lgammaLevels().back();
-    return level;
+    return level == 4 ? v4 : level == 3 ? v3 : base;
 }
 
 }  // namespace
@@ -205,76 +207,37 @@ int widestLevel() {
 bool mergedPairArguments(std::size_t count, const double* xa, const double* xb, const double* xta,
                          const double* xtb, const double* beta, double bm, double* x1, double* x2,
                          double* z) {
-    switch (widestLevel()) {
-        case 4:
-            return argumentsV4(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);
-        case 3:
-            return argumentsV3(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);
-        default:
-            return argumentsBase(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);
-    }
+    static const auto kernel = widest(argumentsV4, argumentsV3, argumentsBase);
+    return kernel(count, xa, xb, xta, xtb, beta, bm, x1, x2, z);
 }
 
 void mergedPairSum(std::size_t count, const double* x1, const double* x2, const double* lz,
                    const double* lgbeta, const double* logn, double lgbm, double lognm,
                    std::size_t skip1, std::size_t skip2, double* sum, double* size) {
-    switch (widestLevel()) {
-        case 4:
-            return sumV4(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);
-        case 3:
-            return sumV3(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);
-        default:
-            return sumBase(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);
-    }
+    static const auto kernel = widest(sumV4, sumV3, sumBase);
+    kernel(count, x1, x2, lz, lgbeta, logn, lgbm, lognm, skip1, skip2, sum, size);
 }
 
 void thirdPopulationTerms(std::size_t count, const double* xr, const double* lr, double lgbeta,
                           double logn, bool rowskippable, const double* xc, const double* lc,
                           const double* lgdonor, const double* lognm, double* term, double* size) {
-    switch (widestLevel()) {
-        case 4:
-            return termsV4(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term,
-                           size);
-        case 3:
-            return termsV3(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term,
-                           size);
-        default:
-            return termsBase(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm,
-                             term, size);
-    }
+    static const auto kernel = widest(termsV4, termsV3, termsBase);
+    kernel(count, xr, lr, lgbeta, logn, rowskippable, xc, lc, lgdonor, lognm, term, size);
 }
 
 void carryArguments(const CarryRow& in, double* x, double* z, char* ok) {
-    switch (widestLevel()) {
-        case 4:
-            return carryV4(in, x, z, ok);
-        case 3:
-            return carryV3(in, x, z, ok);
-        default:
-            return carryBase(in, x, z, ok);
-    }
+    static const auto kernel = widest(carryV4, carryV3, carryBase);
+    kernel(in, x, z, ok);
 }
 
 void storeCarried(const CarryStore& s) {
-    switch (widestLevel()) {
-        case 4:
-            return storeV4(s);
-        case 3:
-            return storeV3(s);
-        default:
-            return storeBase(s);
-    }
+    static const auto kernel = widest(storeV4, storeV3, storeBase);
+    kernel(s);
 }
 
 double addRow(const double* row, std::size_t n, double* columns, double* lowest) {
-    switch (widestLevel()) {
-        case 4:
-            return addRowV4(row, n, columns, lowest);
-        case 3:
-            return addRowV3(row, n, columns, lowest);
-        default:
-            return addRowBase(row, n, columns, lowest);
-    }
+    static const auto kernel = widest(addRowV4, addRowV3, addRowBase);
+    return kernel(row, n, columns, lowest);
 }
 
 }  // namespace kiv

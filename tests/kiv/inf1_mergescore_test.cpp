@@ -19,6 +19,36 @@ namespace {
 
 using test::Groups;
 
+// A simulated matrix of n rows in four planted groups, its rows scattered over pops
+// populations (row i in population 7 i mod pops), with the super-individual rule applied.
+struct Scattered {
+    kivsim::SimData sim;
+    std::unique_ptr<Data> data;
+    std::unique_ptr<State> s;
+    SuperRuleRates rule;
+};
+
+std::unique_ptr<Scattered> scattered(unsigned long generatorSeed, int n, unsigned simSeed,
+                                     int pops) {
+    test::seedGenerator(generatorSeed);
+    kivsim::SimOptions opts;
+    opts.n = n;
+    opts.k = 4;
+    opts.seed = simSeed;
+    opts.within = 12;
+    opts.between = 2;
+    auto out = std::make_unique<Scattered>();
+    out->sim = kivsim::simulate(opts);
+    out->data = std::make_unique<Data>(&out->sim.matrix, out->sim.names);
+    Groups g(static_cast<std::size_t>(pops));
+    for (int i = 0; i < n; ++i) g[(i * 7) % pops].push_back(i);
+    out->s = std::make_unique<State>(out->data.get(), test::popText(*out->data, g),
+                                     test::runPrior(), 1.0, 4, false, 1.0, nullptr, -1, 1);
+    out->rule.build(*out->s);
+    out->rule.apply(out->s.get());
+    return out;
+}
+
 // Scores carried from step to step must lie within their stated bounds of the scores
 // worked out afresh on the same partition, also after the super-individual rule capped
 // the merged population and so changed every donor's prior value.
@@ -32,21 +62,10 @@ TEST(MergeCache, CarriedScoresLieWithinTheirBoundsOfFreshOnes) {
 }
 
 void carriedWithinBounds() {
-    test::seedGenerator(31);
-    kivsim::SimOptions opts;
-    opts.n = 160;
-    opts.k = 4;
-    opts.seed = 23;
-    opts.within = 12;
-    opts.between = 2;
-    const kivsim::SimData sim = kivsim::simulate(opts);
-    Data d(&sim.matrix, sim.names);
-    Groups g(60);
-    for (int i = 0; i < opts.n; ++i) g[(i * 7) % 60].push_back(i);
-    State s(&d, test::popText(d, g), test::runPrior(), 1.0, 4, false, 1.0, nullptr, -1, 1);
-    SuperRuleRates rule;
-    rule.build(s);
-    rule.apply(&s);
+    const auto start = scattered(31, 160, 23, 60);
+    const kivsim::SimData& sim = start->sim;
+    State& s = *start->s;
+    SuperRuleRates& rule = start->rule;
     MergeCache carried;
     long capped = 0, checked = 0, outside = 0;
     std::string first;
@@ -102,21 +121,9 @@ TEST(MergeCache, EveryWayOfWorkingOutAChangeLiesWithinItsBoundOfTheExactOne) {
 }
 
 void changesWithinBoundsOfExactOnes() {
-    test::seedGenerator(7);
-    kivsim::SimOptions opts;
-    opts.n = 120;
-    opts.k = 4;
-    opts.seed = 29;
-    opts.within = 12;
-    opts.between = 2;
-    const kivsim::SimData sim = kivsim::simulate(opts);
-    Data d(&sim.matrix, sim.names);
-    Groups g(40);
-    for (int i = 0; i < opts.n; ++i) g[(i * 7) % 40].push_back(i);
-    State s(&d, test::popText(d, g), test::runPrior(), 1.0, 4, false, 1.0, nullptr, -1, 1);
-    SuperRuleRates rule;
-    rule.build(s);
-    rule.apply(&s);
+    const auto start = scattered(7, 120, 29, 40);
+    State& s = *start->s;
+    SuperRuleRates& rule = start->rule;
     MergeCache bytables, byterms;
     long checked = 0, outside = 0;
     std::string first;

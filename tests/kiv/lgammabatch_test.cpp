@@ -82,18 +82,24 @@ namespace {
 
 // The approximation the merge scoring allows for: within 1e-14 of the larger of 1 and
 // State::mylgamma's value, below 10 (where the series is taken ten places up), on both
-// sides of 10, around the zeros at 1 and 2, and far beyond.
+// sides of 10, around the zeros at 1 and 2, and far beyond; also for the form meant for
+// values mostly below 10, on sets where most are and where most are not.
 TEST(LgammaApprox, StaysWithinItsBoundOfTheScalarFormula) {
-    std::vector<double> z;
-    for (double v = 1e-6; v < 1e7; v *= 1.37) z.push_back(v);
-    for (double v = 9.5; v < 10.5; v += 0.01) z.push_back(v);
-    for (double v = 0.01; v < 12; v += 0.0007) z.push_back(v);
-    std::vector<double> out(z.size());
-    lgammaApprox(z.data(), out.data(), z.size());
-    for (std::size_t k = 0; k < z.size(); ++k) {
-        const double exact = State::mylgamma(z[k]);
-        EXPECT_LE(std::fabs(out[k] - exact), 1e-14 * std::max(1.0, std::fabs(exact))) << z[k];
-    }
+    std::vector<std::vector<double>> sets(3);
+    for (double v = 1e-6; v < 1e7; v *= 1.37) sets[0].push_back(v);
+    for (double v = 9.5; v < 10.5; v += 0.01) sets[1].push_back(v);
+    for (double v = 0.01; v < 12; v += 0.0007) sets[2].push_back(v);
+    using Approx = void (*)(const double*, double*, std::size_t);
+    for (Approx approx : {&lgammaApprox, &lgammaApproxMostlySmall})
+        for (const std::vector<double>& z : sets) {
+            std::vector<double> out(z.size());
+            approx(z.data(), out.data(), z.size());
+            for (std::size_t k = 0; k < z.size(); ++k) {
+                const double exact = State::mylgamma(z[k]);
+                EXPECT_LE(std::fabs(out[k] - exact), 1e-14 * std::max(1.0, std::fabs(exact)))
+                    << z[k];
+            }
+        }
 }
 
 // Values below 10 are gathered for Lanczos' formula eight at a time and one at a time at
